@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "framework/Screens.h"
+
+class PrefClass;
+class MyCocoaStatusItemMBS;
+
+// The state that every window of the program shares, alive from start to shut-down.
+namespace GlobalModule {
+extern std::shared_ptr<PrefClass> MyPref;
+extern bool ShadeWinOpenValue;
+extern bool UnderlineWinOpenValue;
+extern bool RectangleWinOpenValue;
+extern int32_t CurrScreenNum;
+extern QString CurrGuideType;
+extern int32_t myProcessID;
+extern std::shared_ptr<MyCocoaStatusItemMBS> e;
+// Keeps every item of the status menu alive; index 0 is an empty slot.
+extern std::vector<std::shared_ptr<void>> items;
+
+// The screen the guides use. A stored screen that is not attached (a second screen unplugged)
+// falls back to the first screen, so a guide always opens where the user can see it.
+ScreenInfo GuideScreen();
+
+// Returns the module state to what it is before start-up; shut-down and tests use it.
+void Reset();
+}  // namespace GlobalModule

@@ -1,0 +1,48 @@
+#include "core/Program.h"
+
+#include <memory>
+
+#include "core/App.h"
+#include "core/GlobalModule.h"
+#include "framework/HandlerGuard.h"
+#include "framework/Window.h"
+
+namespace {
+std::unique_ptr<App> theApp;
+}  // namespace
+
+namespace Program {
+void initialize() { GlobalModule::Reset(); }
+
+int Main() {
+    int exitCode = 0;
+    CatchAndReport("start-up", [&] {
+        Startup();
+        exitCode = theApp->Run();
+    });
+    return exitCode;
+}
+
+void Startup() {
+    InitFileTypes();
+    NewAppInstance();
+    ApplicationAddMenuHandlers();
+}
+
+// The program opens no documents, so it declares no file types.
+void InitFileTypes() {}
+
+void NewAppInstance() { theApp = std::make_unique<App>(); }
+
+void ApplicationAddMenuHandlers() {
+    App* app = theApp.get();
+    app->AddMenuHandler(QStringLiteral("PrefMenu"), [app] { return app->PrefMenu_Action(); });
+    app->AddMenuHandler(QStringLiteral("AboutMenu"), [app] { return app->AboutMenu_Action(); });
+}
+
+void finalize() {
+    ReleaseAllWindows();
+    GlobalModule::Reset();
+    theApp.reset();
+}
+}  // namespace Program

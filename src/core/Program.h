@@ -1,0 +1,14 @@
+#pragma once
+
+// The program's life around the event loop: module initialisation, start-up, the loop itself
+// and module teardown. main() runs them in that order.
+namespace Program {
+void initialize();
+// Runs start-up and the event loop; returns the loop's exit code.
+int Main();
+void Startup();
+void InitFileTypes();
+void NewAppInstance();
+void ApplicationAddMenuHandlers();
+void finalize();
+}  // namespace Program

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QString>
+#include <filesystem>
+#include <memory>
+
+class BinaryStream;
+
+// A file or folder, named by its path; it need not exist.
+class FolderItem {
+public:
+    explicit FolderItem(std::filesystem::path path);
+
+    const std::filesystem::path& Path() const { return path_; }
+    QString NativePath() const;
+    QString Name() const;
+
+    std::shared_ptr<FolderItem> Child(const QString& name) const;
+    // The folder that holds this item; nullptr at the root.
+    std::shared_ptr<FolderItem> Parent() const;
+    bool Exists() const;
+
+    // A stream that replaces the file when it is closed; nullptr when the file cannot be written.
+    // The file-type name means nothing on this system and is not recorded.
+    std::shared_ptr<BinaryStream> CreateBinaryFile(const QString& fileType) const;
+    // A stream over the file's bytes; nullptr when it cannot be read. Writing in place is not offered.
+    std::shared_ptr<BinaryStream> OpenAsBinaryFile(bool readWrite) const;
+
+private:
+    std::filesystem::path path_;
+};
+
+namespace SpecialFolder {
+// The user's folder for preferences: the desktop's configuration folder ($XDG_CONFIG_HOME or
+// ~/.config). It is created when missing, so that a first save on a new account can succeed.
+std::shared_ptr<FolderItem> Preferences();
+}  // namespace SpecialFolder

@@ -1,0 +1,8 @@
+#pragma once
+
+#include <functional>
+
+// Every place where the layer calls into program code (events, timer actions, menu actions)
+// goes through here: whatever escapes is reported on stderr in one line, and the program goes on.
+// Returns false when something escaped.
+bool CatchAndReport(const char* where, const std::function<void()>& programCode);

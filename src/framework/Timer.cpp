@@ -1,0 +1,42 @@
+#include "framework/Timer.h"
+
+#include "framework/HandlerGuard.h"
+#include "framework/Window.h"
+
+Timer::Timer(Window* owner) : owner_(owner) {
+    QObject::connect(&timer_, &QTimer::timeout, [this] { Fire(); });
+    if (owner_) owner_->AddTimer(this);
+}
+
+Timer::~Timer() {
+    if (owner_) owner_->RemoveTimer(this);
+}
+
+void Timer::SetPeriod(int milliseconds) {
+    period_ = milliseconds;
+    Restart();
+}
+
+void Timer::SetMode(Mode mode) {
+    mode_ = mode;
+    Restart();
+}
+
+void Timer::Stop() {
+    mode_ = ModeOff;
+    timer_.stop();
+}
+
+void Timer::Restart() {
+    timer_.stop();
+    if (mode_ == ModeOff) return;
+    timer_.setSingleShot(mode_ == ModeSingle);
+    timer_.start(period_);
+}
+
+void Timer::Fire() {
+    if (mode_ == ModeSingle) mode_ = ModeOff;
+    // The window stays alive while its own timer runs, even if the action closes it.
+    const auto keepAlive = owner_ ? owner_->KeepAlive() : nullptr;
+    if (Action) CatchAndReport("timer", Action);
+}

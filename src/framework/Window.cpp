@@ -1,0 +1,191 @@
+#include "framework/Window.h"
+
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QTimer>
+#include <QWidget>
+#include <algorithm>
+
+#include "framework/Desktop.h"
+#include "framework/HandlerGuard.h"
+#include "framework/Timer.h"
+
+// The Qt widget behind a Window: it hands Qt's events to the window's handlers.
+class WindowWidget : public QWidget {
+public:
+    explicit WindowWidget(Window* owner) : owner_(owner) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        Dispatch("Paint", [&] { owner_->Event_Paint(painter); });
+    }
+
+    void mousePressEvent(QMouseEvent* event) override {
+        const QPoint at = event->position().toPoint();
+        Dispatch("MouseDown", [&] { dragging_ = owner_->Event_MouseDown(at.x(), at.y()); });
+    }
+
+    void mouseMoveEvent(QMouseEvent* event) override {
+        if (!dragging_) return;
+        const QPoint at = event->position().toPoint();
+        Dispatch("MouseDrag", [&] { owner_->Event_MouseDrag(at.x(), at.y()); });
+    }
+
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        if (!dragging_) return;
+        dragging_ = false;
+        const QPoint at = event->position().toPoint();
+        Dispatch("MouseUp", [&] { owner_->Event_MouseUp(at.x(), at.y()); });
+    }
+
+    void keyReleaseEvent(QKeyEvent* event) override {
+        if (event->isAutoRepeat()) return;
+        Dispatch("KeyUp", [&] { owner_->Event_KeyUp(event->text()); });
+    }
+
+    void closeEvent(QCloseEvent* event) override {
+        // The close button: the window closes the way Close closes it.
+        event->ignore();
+        const auto keepAlive = owner_->KeepAlive();
+        owner_->Close();
+    }
+
+private:
+    template <class F>
+    void Dispatch(const char* where, F&& handler) {
+        if (owner_->IsClosed()) return;
+        const auto keepAlive = owner_->KeepAlive();
+        CatchAndReport(where, handler);
+    }
+
+    Window* owner_;
+    bool dragging_ = false;
+};
+
+Window::Window() : widget_(new WindowWidget(this)) { ApplyFrame(); }
+
+Window::~Window() {
+    for (Timer* timer : timers_) timer->Stop();
+    delete widget_;
+}
+
+void Window::Create() {
+    const auto keepAlive = KeepAlive();
+    CatchAndReport("Layout", [this] { Layout(); });
+    CatchAndReport("CreateControls", [this] { CreateControls(); });
+    CatchAndReport("Open", [this] { Event_Open(); });
+    if (visibleAtCreation_ && !closed_) Show();
+}
+
+void Window::Show() {
+    if (closed_) return;
+    widget_->show();
+    if (frame_ == WindowFrame::Document) {
+        widget_->raise();
+        widget_->activateWindow();
+    }
+}
+
+void Window::Hide() { widget_->hide(); }
+
+void Window::Close() {
+    if (closed_) return;
+    closed_ = true;
+    const auto keepAlive = KeepAlive();
+    for (Timer* timer : timers_) timer->Stop();
+    CatchAndReport("Close", [this] { Event_Close(); });
+    widget_->hide();
+    if (onClosed_) std::exchange(onClosed_, nullptr)();
+}
+
+void Window::Refresh(bool) { widget_->update(); }
+
+bool Window::IsVisible() const { return widget_->isVisible(); }
+
+int Window::Left() const { return widget_->geometry().left(); }
+int Window::Top() const { return widget_->geometry().top(); }
+int Window::Width() const { return widget_->width(); }
+int Window::Height() const { return widget_->height(); }
+
+void Window::SetLeft(int left) { widget_->move(left, Top()); }
+void Window::SetTop(int top) { widget_->move(Left(), top); }
+void Window::SetWidth(int width) { widget_->resize(width, Height()); }
+void Window::SetHeight(int height) { widget_->resize(Width(), height); }
+
+int Window::MouseX() const { return Desktop::Current().PointerPosition().x() - Left(); }
+int Window::MouseY() const { return Desktop::Current().PointerPosition().y() - Top(); }
+
+QWidget* Window::Widget() const { return widget_; }
+
+void Window::SetFrame(WindowFrame frame) {
+    frame_ = frame;
+    ApplyFrame();
+}
+
+void Window::ApplyFrame() {
+    if (frame_ == WindowFrame::GlobalFloating) {
+        // Keep-above through the window manager (not a window that bypasses it), so panels stay
+        // where the desktop puts them; a tool window stays out of the taskbar.
+        widget_->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
+                                Qt::WindowDoesNotAcceptFocus);
+        widget_->setAttribute(Qt::WA_ShowWithoutActivating);
+    } else {
+        widget_->setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                                Qt::WindowMinimizeButtonHint);
+    }
+}
+
+void Window::SetTitle(const QString& title) { widget_->setWindowTitle(title); }
+
+void Window::SetDesignSize(int width, int height) { widget_->resize(width, height); }
+
+void Window::SetResizeable(bool resizeable) {
+    if (resizeable) {
+        widget_->setMinimumSize(0, 0);
+        widget_->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    } else {
+        widget_->setFixedSize(widget_->size());
+    }
+}
+
+std::shared_ptr<Window> Window::KeepAlive() { return weak_from_this().lock(); }
+
+void Window::AddTimer(Timer* timer) { timers_.push_back(timer); }
+
+void Window::RemoveTimer(Timer* timer) { timers_.erase(std::remove(timers_.begin(), timers_.end(), timer), timers_.end()); }
+
+namespace {
+std::vector<std::function<void()>>& Registries() {
+    static std::vector<std::function<void()>> registries;
+    return registries;
+}
+
+std::vector<std::shared_ptr<Window>>& ClosedWindows() {
+    static std::vector<std::shared_ptr<Window>> closed;
+    return closed;
+}
+}  // namespace
+
+namespace WindowRegistry {
+void AddRegistry(std::function<void()> release) { Registries().push_back(std::move(release)); }
+
+void ReleaseLater(std::shared_ptr<Window> window) {
+    if (!window) return;
+    ClosedWindows().push_back(std::move(window));
+    QTimer::singleShot(0, [] { ReleaseClosedWindows(); });
+}
+
+void ReleaseClosedWindows() {
+    // Swap first: a destructor may close and release further windows.
+    std::vector<std::shared_ptr<Window>> releasing;
+    releasing.swap(ClosedWindows());
+}
+}  // namespace WindowRegistry
+
+void ReleaseAllWindows() {
+    for (const auto& release : Registries()) release();
+    WindowRegistry::ReleaseClosedWindows();
+}

@@ -1,0 +1,40 @@
+#include <QApplication>
+#include <cstdio>
+#include <cstdlib>
+
+#ifdef Q_OS_LINUX
+#include <xcb/xcb.h>
+#endif
+
+#include "core/Program.h"
+
+namespace {
+// Global pointer positions and window placement do not exist under native Wayland, so on Linux
+// the program talks X11 (XWayland on a Wayland desktop) unless told otherwise. Qt aborts when it
+// cannot reach the display, so the display is tried here first and a missing one said in one line.
+bool ChooseDisplayPlatform() {
+#ifdef Q_OS_LINUX
+    if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) return true;
+    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+    const bool reachable = xcb_connection_has_error(connection) == 0;
+    xcb_disconnect(connection);
+    if (!reachable) {
+        std::fprintf(stderr, "orvalentique: cannot open the X display \"%s\"; the reading guide needs a desktop to show on\n",
+                     qgetenv("DISPLAY").constData());
+        return false;
+    }
+    qputenv("QT_QPA_PLATFORM", "xcb");
+#endif
+    return true;
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (!ChooseDisplayPlatform()) return EXIT_FAILURE;
+    QApplication qtRuntime(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Orvalentique"));
+    Program::initialize();
+    const int exitCode = Program::Main();
+    Program::finalize();
+    return exitCode;
+}

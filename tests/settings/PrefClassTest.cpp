@@ -1,0 +1,175 @@
+#include <QDir>
+#include <QFile>
+#include <QtEndian>
+
+#include "settings/PrefClass.h"
+#include "support/ProgramTest.h"
+
+namespace {
+QByteArray Short(int value) {
+    char bytes[2];
+    qToBigEndian<int16_t>(static_cast<int16_t>(value), bytes);
+    return QByteArray(bytes, 2);
+}
+
+QByteArray Long(int32_t value) {
+    char bytes[4];
+    qToBigEndian<int32_t>(value, bytes);
+    return QByteArray(bytes, 4);
+}
+
+QByteArray Fields(const QByteArray& kind, std::initializer_list<int> shorts) {
+    QByteArray bytes(1, static_cast<char>(kind.size()));
+    bytes += kind;
+    for (int value : shorts) bytes += Short(value);
+    return bytes;
+}
+
+PrefClass ReadBack() {
+    PrefClass record;
+    record.ReadPrefMethod();
+    return record;
+}
+
+class PrefClassTest : public ProgramTest {};
+}  // namespace
+
+TEST_F(PrefClassTest, SavedDefaultsAreTheNineteenByteLayoutFollowedByTheColourTrailer) {
+    PrefClass record;
+    record.ReadPrefMethod();
+    record.SavePrefMethod();
+    const QByteArray expected = Fields("", {0, 32, 0, 0, 0, 32, 0, 100, 0}) + "OVC1" + Long(0) + Long(0) + Long(0);
+    EXPECT_EQ(PrefFileBytes(), expected);
+    EXPECT_EQ(PrefFileBytes().left(19), expected.left(19));
+}
+
+TEST_F(PrefClassTest, EachGuideKindIsWrittenAsALengthPrefixedString) {
+    for (const auto& [kind, layoutLength] : {std::pair{"Shade", 24}, {"Underline", 28}, {"Rectangle", 28}}) {
+        PrefClass record;
+        record.ReadPrefMethod();
+        record.GuideType = kind;
+        record.SavePrefMethod();
+        const QByteArray bytes = PrefFileBytes();
+        EXPECT_EQ(bytes.size(), layoutLength + 16) << kind;
+        EXPECT_EQ(bytes.left(layoutLength), Fields(kind, {0, 32, 0, 0, 0, 32, 0, 100, 0})) << kind;
+    }
+}
+
+TEST_F(PrefClassTest, FieldsGoToTheFileInItsOwnOrder) {
+    PrefClass record;
+    record.GuideType = "Rectangle";
+    record.ShadeColor = 1;
+    record.ShadeReadingHeight = 2;
+    record.UnderlineColor = 3;
+    record.UnderlineType = 4;
+    record.RectangleColor = 5;
+    record.RectangleReadingHeight = 6;
+    record.RectangleType = 7;
+    record.TransparentValue = 8;
+    record.SelectScreen = 9;
+    record.SavePrefMethod();
+    EXPECT_EQ(PrefFileBytes().left(28), Fields("Rectangle", {1, 2, 3, 4, 5, 6, 7, 8, 9}));
+}
+
+TEST_F(PrefClassTest, RoundTripKeepsEveryFieldIncludingFullColours) {
+    PrefClass record;
+    record.GuideType = "Underline";
+    record.ShadeColor = 0xFF8800;
+    record.UnderlineColor = 0x1C0C6A;
+    record.RectangleColor = 0x00FFFF;
+    record.ShadeReadingHeight = 120;
+    record.RectangleReadingHeight = 300;
+    record.UnderlineType = 2;
+    record.RectangleType = 4;
+    record.TransparentValue = 230;
+    record.SelectScreen = 1;
+    record.SavePrefMethod();
+
+    const PrefClass back = ReadBack();
+    EXPECT_EQ(back.GuideType, "Underline");
+    EXPECT_EQ(back.ShadeColor, 0xFF8800);
+    EXPECT_EQ(back.UnderlineColor, 0x1C0C6A);
+    EXPECT_EQ(back.RectangleColor, 0x00FFFF);
+    EXPECT_EQ(back.ShadeReadingHeight, 120);
+    EXPECT_EQ(back.RectangleReadingHeight, 300);
+    EXPECT_EQ(back.UnderlineType, 2);
+    EXPECT_EQ(back.RectangleType, 4);
+    EXPECT_EQ(back.TransparentValue, 230);
+    EXPECT_EQ(back.SelectScreen, 1);
+}
+
+TEST_F(PrefClassTest, FilesWithoutAUsableTrailerReadTheSixteenBitFieldsWidenedWithTheirSign) {
+    const QByteArray layout = Fields("Shade", {0x7788, 40, 0x1234, 1, -2, 50, 3, 60, 1});
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+    };
+    const Case cases[] = {
+        {"old layout", layout},
+        {"extra bytes", layout + "garbage that is no trailer"},
+        {"stale trailer", layout + "OVC1" + Long(0x117789) + Long(0x551235) + Long(0x00FFFF)},
+        {"truncated trailer", layout + "OVC1" + QByteArray(2, '\0')},
+    };
+    for (const auto& [name, bytes] : cases) {
+        WritePrefFile(bytes);
+        const PrefClass back = ReadBack();
+        EXPECT_EQ(back.GuideType, "Shade") << name;
+        EXPECT_EQ(back.ShadeColor, 0x7788) << name;
+        EXPECT_EQ(back.UnderlineColor, 0x1234) << name;
+        EXPECT_EQ(back.RectangleColor, -2) << name;
+        EXPECT_EQ(back.ShadeReadingHeight, 40) << name;
+        EXPECT_EQ(back.RectangleReadingHeight, 50) << name;
+        EXPECT_EQ(back.SelectScreen, 1) << name;
+    }
+}
+
+TEST_F(PrefClassTest, AShortFileLeavesTheFieldsItDoesNotReachAtTheirDefaults) {
+    WritePrefFile(Fields("Rectangle", {0x0102, 77}) + QByteArray(1, '\x05'));
+    const PrefClass back = ReadBack();
+    EXPECT_EQ(back.GuideType, "Rectangle");
+    EXPECT_EQ(back.ShadeColor, 0x0102);
+    EXPECT_EQ(back.ShadeReadingHeight, 77);
+    EXPECT_EQ(back.UnderlineColor, 0);
+    EXPECT_EQ(back.RectangleReadingHeight, 32);
+    EXPECT_EQ(back.TransparentValue, 100);
+    EXPECT_EQ(back.SelectScreen, 0);
+}
+
+TEST_F(PrefClassTest, MissingEmptyOrUnreadableFilesGiveTheDefaults) {
+    const auto expectDefaults = [](const PrefClass& back, const char* name) {
+        EXPECT_EQ(back.GuideType, "") << name;
+        EXPECT_EQ(back.ShadeReadingHeight, 32) << name;
+        EXPECT_EQ(back.RectangleReadingHeight, 32) << name;
+        EXPECT_EQ(back.TransparentValue, 100) << name;
+        EXPECT_EQ(back.SelectScreen, 0) << name;
+        EXPECT_EQ(back.ShadeColor, 0) << name;
+        EXPECT_EQ(back.RectangleType, 0) << name;
+    };
+    expectDefaults(ReadBack(), "missing");
+    WritePrefFile({});
+    expectDefaults(ReadBack(), "empty");
+    WritePrefFile(QByteArray(1, '\x30') + "Shade");  // a kind longer than the file
+    expectDefaults(ReadBack(), "kind past the end");
+    QFile::remove(PrefFilePath());
+    ASSERT_TRUE(QDir(configDir.path()).mkdir(PrefClass::FileName));  // a folder where the file should be
+    expectDefaults(ReadBack(), "unreadable");
+}
+
+TEST_F(PrefClassTest, AFailedSaveLeavesThePreviousFileWhole) {
+    PrefClass record;
+    record.ReadPrefMethod();
+    record.GuideType = "Shade";
+    record.SavePrefMethod();
+    const QByteArray before = PrefFileBytes();
+
+    // A preferences folder that cannot hold files: the save fails without a word.
+    const QString blocked = configDir.filePath("blocked");
+    QFile(blocked).open(QIODevice::WriteOnly);
+    qputenv("XDG_CONFIG_HOME", blocked.toLocal8Bit());
+    record.GuideType = "Rectangle";
+    record.SavePrefMethod();
+    EXPECT_EQ(record.GuideType, "Rectangle");
+
+    qputenv("XDG_CONFIG_HOME", configDir.path().toLocal8Bit());
+    EXPECT_EQ(PrefFileBytes(), before);
+}
