@@ -1,0 +1,78 @@
+#include <QDateTime>
+#include <QFileInfo>
+
+#include "core/App.h"
+#include "core/GlobalModule.h"
+#include "framework/Window.h"
+#include "settings/PrefClass.h"
+#include "support/ProgramTest.h"
+
+namespace {
+class AppTest : public ProgramTest {
+protected:
+    App app;
+};
+}  // namespace
+
+TEST_F(AppTest, NoPreferencesFileIsAFirstRunAndStartUpWritesNothing) {
+    app.Event_Open();
+    EXPECT_TRUE(app.AppFirstRunValue);
+    EXPECT_FALSE(app.AutoQuit());
+    ASSERT_TRUE(GlobalModule::MyPref);
+    EXPECT_EQ(GlobalModule::MyPref->ShadeReadingHeight, 32);
+    EXPECT_EQ(GlobalModule::CurrGuideType, "");
+    EXPECT_FALSE(PrefFileExists());
+}
+
+TEST_F(AppTest, AnyFileAtThePreferencesPathEndsTheFirstRunEvenAnEmptyOne) {
+    WritePrefFile({});
+    app.Event_Open();
+    EXPECT_FALSE(app.AppFirstRunValue);
+    EXPECT_EQ(PrefFileBytes(), QByteArray());
+}
+
+TEST_F(AppTest, TheStoredKindAndScreenBecomeTheCurrentOnes) {
+    PrefClass stored;
+    stored.ReadPrefMethod();
+    stored.GuideType = "Underline";
+    stored.SelectScreen = 1;
+    stored.SavePrefMethod();
+    const QByteArray before = PrefFileBytes();
+
+    app.Event_Open();
+    EXPECT_EQ(GlobalModule::CurrGuideType, "Underline");
+    EXPECT_EQ(GlobalModule::CurrScreenNum, 1);
+    EXPECT_EQ(PrefFileBytes(), before);
+}
+
+TEST_F(AppTest, QuittingWritesNothing) {
+    PrefClass stored;
+    stored.ReadPrefMethod();
+    stored.SavePrefMethod();
+    const QDateTime written = QFileInfo(PrefFilePath()).lastModified();
+    const QByteArray before = PrefFileBytes();
+
+    app.Event_Open();
+    GlobalModule::MyPref->ShadeReadingHeight = 99;  // a change nobody saved
+    app.Quit(0);
+    ReleaseAllWindows();
+    GlobalModule::Reset();
+
+    EXPECT_EQ(PrefFileBytes(), before);
+    EXPECT_EQ(QFileInfo(PrefFilePath()).lastModified(), written);
+}
+
+TEST_F(AppTest, GuideScreenFallsBackToTheFirstScreenWhenTheStoredOneIsAbsent) {
+    desktop->screens = {QRect(0, 0, 1280, 800), QRect(1280, -100, 1920, 1080)};
+    const struct {
+        int stored;
+        int expectedLeft;
+    } cases[] = {{0, 0}, {1, 1280}, {2, 0}, {-1, 0}};
+    for (const auto& [stored, expectedLeft] : cases) {
+        GlobalModule::CurrScreenNum = stored;
+        EXPECT_EQ(GlobalModule::GuideScreen().Left, expectedLeft) << stored;
+    }
+    desktop->screens = {QRect(0, 0, 1280, 800)};
+    GlobalModule::CurrScreenNum = 1;
+    EXPECT_EQ(GlobalModule::GuideScreen().Width, 1280);
+}
