@@ -1,9 +1,12 @@
 #include "framework/FolderItem.h"
 
 #include <QDir>
+#include <QFile>
 #include <QStandardPaths>
 
 #include "framework/BinaryStream.h"
+#include "framework/PictDecoder.h"
+#include "framework/Picture.h"
 
 FolderItem::FolderItem(std::filesystem::path path) : path_(std::move(path)) {}
 
@@ -33,6 +36,23 @@ std::shared_ptr<BinaryStream> FolderItem::CreateBinaryFile(const QString&) const
 std::shared_ptr<BinaryStream> FolderItem::OpenAsBinaryFile(bool readWrite) const {
     if (readWrite) return nullptr;
     return BinaryStream::ForReading(NativePath());
+}
+
+std::shared_ptr<Picture> FolderItem::OpenAsPicture() const {
+    // Larger than any picture the program reads; keeps a stray file from being read whole.
+    constexpr qint64 kMaxPictureFileSize = 64 * 1024 * 1024;
+    QFile file(NativePath());
+    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxPictureFileSize) return nullptr;
+    const QByteArray bytes = file.readAll();
+    const QString extension = QString::fromStdString(path_.extension().string()).toLower();
+    QImage image;
+    if (extension == QLatin1String(".png") || bytes.startsWith("\x89PNG\r\n\x1a\n")) {
+        image = QImage::fromData(bytes, "PNG");
+    } else if (extension == QLatin1String(".pct")) {
+        image = PictDecoder::Decode(bytes);
+    }
+    if (image.isNull()) return nullptr;
+    return std::make_shared<Picture>(image);
 }
 
 namespace SpecialFolder {

@@ -5,6 +5,7 @@
 #include <memory>
 
 class BinaryStream;
+class Picture;
 
 // A file or folder, named by its path; it need not exist.
 class FolderItem {
@@ -25,6 +26,9 @@ public:
     std::shared_ptr<BinaryStream> CreateBinaryFile(const QString& fileType) const;
     // A stream over the file's bytes; nullptr when it cannot be read. Writing in place is not offered.
     std::shared_ptr<BinaryStream> OpenAsBinaryFile(bool readWrite) const;
+    // The picture the file holds: PNG (by the ".png" extension or by its content) or PICT (by the
+    // ".pct" extension); nullptr for anything else or when the file cannot be read as one.
+    std::shared_ptr<Picture> OpenAsPicture() const;
 
 private:
     std::filesystem::path path_;

@@ -1,0 +1,133 @@
+#include "framework/Graphics.h"
+
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QFontMetricsF>
+#include <QPainterPath>
+#include <QRawFont>
+#include <algorithm>
+
+#include "framework/NilObjectException.h"
+#include "framework/Picture.h"
+
+namespace {
+constexpr char16_t kLogoCharacter = 0xF8FF;
+constexpr char16_t kLogoStandIn = 0x2325;  // the option-key sign
+
+QFont FontFor(const QString& family, int size, bool bold, bool italic) {
+    const QFont systemFont = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    QFont font = systemFont;
+    if (family != QLatin1String("System")) {
+        font = QFont(family);
+        font.setStyleHint(QFont::SansSerif);
+        if (family == QLatin1String("Arial Black")) font.setWeight(QFont::Black);
+    }
+    font.setPixelSize(size > 0 ? size : QFontInfo(systemFont).pixelSize());
+    if (bold) font.setWeight(std::max(font.weight(), QFont::Bold));
+    font.setItalic(italic);
+    return font;
+}
+
+QPainterPath RoundRectPath(const QRectF& rect, int arcWidth, int arcHeight) {
+    QPainterPath path;
+    path.addRoundedRect(rect, std::max(arcWidth, 0) / 2.0, std::max(arcHeight, 0) / 2.0);
+    return path;
+}
+}  // namespace
+
+Graphics::Graphics(Picture& picture) : picture_(picture) {}
+
+Graphics::~Graphics() { Finish(); }
+
+void Graphics::FillRect(int x, int y, int width, int height) {
+    if (width <= 0 || height <= 0) return;
+    Painter().fillRect(QRect(x, y, width, height), ForeColor);
+}
+
+void Graphics::FillRoundRect(int x, int y, int width, int height, int arcWidth, int arcHeight) {
+    if (width <= 0 || height <= 0) return;
+    Painter().fillPath(RoundRectPath(QRectF(x, y, width, height), arcWidth, arcHeight), ForeColor);
+}
+
+void Graphics::DrawRoundRect(int x, int y, int width, int height, int arcWidth, int arcHeight) {
+    if (width <= 0 || height <= 0) return;
+    const QRectF outer(x, y, width, height);
+    QPainterPath frame = RoundRectPath(outer, arcWidth, arcHeight);
+    const QRectF inner = outer.adjusted(PenWidth, PenHeight, -PenWidth, -PenHeight);
+    if (inner.width() > 0 && inner.height() > 0) {
+        frame.addPath(RoundRectPath(inner, arcWidth - 2 * PenWidth, arcHeight - 2 * PenHeight));
+    }
+    frame.setFillRule(Qt::OddEvenFill);
+    Painter().fillPath(frame, ForeColor);
+}
+
+void Graphics::DrawLine(int x1, int y1, int x2, int y2) {
+    // A square-capped stroke through the pen's centre covers exactly the pixels the rectangular pen
+    // sweeps on horizontal and vertical lines, both ends included. A pen of unequal sides draws with
+    // its larger side.
+    QPen pen(ForeColor, std::max({PenWidth, PenHeight, 1}), Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin);
+    const QPointF centre(PenWidth / 2.0, PenHeight / 2.0);
+    QPainter& painter = Painter();
+    painter.setPen(pen);
+    painter.drawLine(QPointF(x1, y1) + centre, QPointF(x2, y2) + centre);
+}
+
+void Graphics::DrawPicture(const std::shared_ptr<Picture>& picture, int x, int y) {
+    const Picture& source = Deref(picture, "Graphics.DrawPicture");
+    DrawPicture(picture, x, y, source.Width(), source.Height(), 0, 0, source.Width(), source.Height());
+}
+
+void Graphics::DrawPicture(const std::shared_ptr<Picture>& picture, int x, int y, int width, int height,
+                           int sourceX, int sourceY, int sourceWidth, int sourceHeight) {
+    // Taken before the painter starts: a picture may be drawn into its own mask.
+    const QImage pixels = Deref(picture, "Graphics.DrawPicture").MaskedImage();
+    Painter().drawImage(QRectF(x, y, width, height), pixels, QRectF(sourceX, sourceY, sourceWidth, sourceHeight));
+}
+
+void Graphics::DrawString(const QString& text, int x, int baseline) {
+    const ResolvedFont& font = Font();
+    QPainter& painter = Painter();
+    painter.setFont(font.font);
+    painter.setPen(ForeColor);
+    painter.drawText(QPointF(x, baseline), Displayable(text, font));
+}
+
+double Graphics::StringWidth(const QString& text) {
+    const ResolvedFont& font = Font();
+    return QFontMetricsF(font.font, &picture_.image_).horizontalAdvance(Displayable(text, font));
+}
+
+QPainter& Graphics::Painter() {
+    QImage& pixels = picture_.PixelsForDrawing();
+    if (!painter_.isActive()) {
+        pixels.bits();  // detaches from any copy a reader still holds
+        painter_.begin(&pixels);
+        painter_.setRenderHint(QPainter::Antialiasing, false);
+        painter_.setRenderHint(QPainter::SmoothPixmapTransform, false);
+        painter_.setRenderHint(QPainter::TextAntialiasing, true);
+    }
+    return painter_;
+}
+
+void Graphics::Finish() {
+    if (painter_.isActive()) painter_.end();
+}
+
+const Graphics::ResolvedFont& Graphics::Font() {
+    if (font_.size != TextSize || font_.family != TextFont || font_.bold != Bold || font_.italic != Italic) {
+        QFont font = FontFor(TextFont, TextSize, Bold, Italic);
+        const bool hasLogoGlyph = QRawFont::fromFont(font).supportsCharacter(char32_t(kLogoCharacter));
+        font_ = {TextFont, TextSize, Bold, Italic, font, hasLogoGlyph};
+    }
+    return font_;
+}
+
+QString Graphics::Displayable(const QString& text, const ResolvedFont& font) {
+    if (font.hasLogoGlyph || !text.contains(QChar(kLogoCharacter))) return text;
+    QString shown = text;
+    return shown.replace(QChar(kLogoCharacter), QChar(kLogoStandIn));
+}
+
+QColor RGB(int r, int g, int b) {
+    return QColor(std::clamp(r, 0, 255), std::clamp(g, 0, 255), std::clamp(b, 0, 255));
+}

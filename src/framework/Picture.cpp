@@ -1,0 +1,89 @@
+#include "framework/Picture.h"
+
+#include <QPainter>
+#include <algorithm>
+
+#include "framework/Graphics.h"
+
+namespace {
+QImage WhiteImage(int width, int height) {
+    QImage image(width, height, QImage::Format_RGB32);
+    if (!image.isNull()) image.fill(Qt::white);
+    return image;
+}
+
+QImage Flattened(const QImage& pixels) {
+    if (!pixels.hasAlphaChannel()) return pixels.convertToFormat(QImage::Format_RGB32);
+    QImage image = WhiteImage(pixels.width(), pixels.height());
+    QPainter(&image).drawImage(0, 0, pixels);
+    return image;
+}
+}  // namespace
+
+Picture::Picture(int width, int height)
+    : image_(WhiteImage(width, height)), graphics_(std::make_unique<::Graphics>(*this)) {}
+
+Picture::Picture(const QImage& pixels)
+    : image_(Flattened(pixels)), graphics_(std::make_unique<::Graphics>(*this)) {}
+
+Picture::~Picture() = default;
+
+Graphics& Picture::Graphics() { return *graphics_; }
+
+std::shared_ptr<Picture> Picture::Mask(bool createIfMissing) {
+    if (!mask_ && createIfMissing) {
+        mask_ = std::make_shared<Picture>(Width(), Height());
+        mask_->Graphics().FillRect(0, 0, Width(), Height());
+    }
+    return mask_;
+}
+
+const QImage& Picture::Image() const {
+    // Whoever reads the pixels may keep a copy; ending the painter here makes the next drawing
+    // detach from that copy instead of drawing into it.
+    graphics_->Finish();
+    return image_;
+}
+
+QImage Picture::MaskedImage() const {
+    if (!mask_) return Image();
+    const bool fresh = !masked_.image.isNull() && masked_.revision == revision_ &&
+                       masked_.mask == mask_.get() && masked_.maskRevision == mask_->revision_;
+    if (!fresh) {
+        masked_ = {ApplyMask(Image(), mask_->Image()), revision_, mask_.get(), mask_->revision_};
+    }
+    return masked_.image;
+}
+
+QImage& Picture::PixelsForDrawing() {
+    ++revision_;
+    return image_;
+}
+
+std::shared_ptr<Picture> NewPicture(int width, int height, int /*depth*/) {
+    if (width <= 0 || height <= 0) return nullptr;
+    auto picture = std::make_shared<Picture>(width, height);
+    if (picture->Image().isNull()) return nullptr;
+    return picture;
+}
+
+QImage ApplyMask(const QImage& pixels, const QImage& mask) {
+    const QImage source = pixels.convertToFormat(QImage::Format_RGB32);
+    const QImage grey = mask.convertToFormat(QImage::Format_RGB32);
+    // Beyond the edge of a mask of another size the pixels stay opaque.
+    QImage result = grey.size() == source.size()
+                        ? QImage(source.size(), QImage::Format_ARGB32_Premultiplied)
+                        : source.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    if (result.isNull()) return result;
+    const int width = std::min(source.width(), grey.width());
+    const int height = std::min(source.height(), grey.height());
+    for (int y = 0; y < height; ++y) {
+        const auto* in = reinterpret_cast<const QRgb*>(source.constScanLine(y));
+        const auto* shade = reinterpret_cast<const QRgb*>(grey.constScanLine(y));
+        auto* out = reinterpret_cast<QRgb*>(result.scanLine(y));
+        for (int x = 0; x < width; ++x) {
+            out[x] = qPremultiply(qRgba(qRed(in[x]), qGreen(in[x]), qBlue(in[x]), 255 - qGray(shade[x])));
+        }
+    }
+    return result;
+}
