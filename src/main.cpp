@@ -19,8 +19,13 @@ bool ChooseDisplayPlatform() {
     const bool reachable = xcb_connection_has_error(connection) == 0;
     xcb_disconnect(connection);
     if (!reachable) {
-        std::fprintf(stderr, "orvalentique: cannot open the X display \"%s\"; the reading guide needs a desktop to show on\n",
-                     qgetenv("DISPLAY").constData());
+        const QByteArray display = qgetenv("DISPLAY");
+        if (display.isEmpty()) {
+            std::fprintf(stderr, "orvalentique: no X display (DISPLAY is not set); the reading guide needs a desktop to show on\n");
+        } else {
+            std::fprintf(stderr, "orvalentique: cannot open the X display %s; the reading guide needs a desktop to show on\n",
+                         display.constData());
+        }
         return false;
     }
     qputenv("QT_QPA_PLATFORM", "xcb");
