@@ -180,8 +180,8 @@ void PictDecoder::ReadBits(bool packed, bool withRegion) {
     map.layout = PixelMap::Layout::Indexed;
     map.rowLength = map.rowBytes;
     map.pixelBytes = (qsizetype(map.bounds.width()) * map.pixelSize + 7) / 8;
-    const QImage pixels = ReadPixels(map);
-    CopyToCanvas(pixels, map.bounds, withRegion);
+    const Placement placement = ReadPlacement(map.bounds, withRegion);
+    Draw(ReadPixels(map), placement);
 }
 
 void PictDecoder::ReadDirectBits(bool withRegion) {
@@ -212,8 +212,8 @@ void PictDecoder::ReadDirectBits(bool withRegion) {
         map.rowLength = std::max<qsizetype>(map.rowBytes, width * map.componentCount);
         map.pixelBytes = width * map.componentCount;
     }
-    const QImage pixels = ReadPixels(map);
-    CopyToCanvas(pixels, map.bounds, withRegion);
+    const Placement placement = ReadPlacement(map.bounds, withRegion);
+    Draw(ReadPixels(map), placement);
 }
 
 void PictDecoder::SkipPixelPattern() {
@@ -331,15 +331,20 @@ void PictDecoder::ReadRow(std::vector<uint8_t>& row, qsizetype minimum, const Pi
     position_ += packedSize;
 }
 
-void PictDecoder::CopyToCanvas(const QImage& pixels, const QRect& bounds, bool withRegion) {
-    const QRect source = ReadRect().translated(-bounds.topLeft());
-    const QRect destination = ReadRect().translated(-origin_);
+PictDecoder::Placement PictDecoder::ReadPlacement(const QRect& bounds, bool withRegion) {
+    Placement placement;
+    placement.source = ReadRect().translated(-bounds.topLeft());
+    placement.destination = ReadRect().translated(-origin_);
     Skip(2);  // transfer mode
-    QRect clip = clip_;
-    if (withRegion) clip &= ReadRegionBounds().translated(-origin_);
+    placement.clip = clip_;
+    if (withRegion) placement.clip &= ReadRegionBounds().translated(-origin_);
+    return placement;
+}
+
+void PictDecoder::Draw(const QImage& pixels, const Placement& placement) {
     QPainter painter(&canvas_);
-    painter.setClipRect(clip);
-    painter.drawImage(destination, pixels, source);
+    painter.setClipRect(placement.clip);
+    painter.drawImage(placement.destination, pixels, placement.source);
 }
 
 QRect PictDecoder::ReadRect() {

@@ -39,7 +39,15 @@ private:
     std::vector<QRgb> ReadColourTable();
     QImage ReadPixels(const PixelMap& map);
     void ReadRow(std::vector<uint8_t>& row, qsizetype minimum, const PixelMap& map);
-    void CopyToCanvas(const QImage& pixels, const QRect& bounds, bool withRegion);
+
+    // Where a bitmap goes: its source rectangle within the bitmap, its destination and clip on the canvas.
+    struct Placement {
+        QRect source;
+        QRect destination;
+        QRect clip;
+    };
+    Placement ReadPlacement(const QRect& bounds, bool withRegion);
+    void Draw(const QImage& pixels, const Placement& placement);
 
     QRect ReadRect();
     QRect ReadRegionBounds();
