@@ -1,0 +1,587 @@
+# shellcheck shell=bash
+# Helpers for the end-to-end tests. A test sources this file, calls start_desktop, and drives the
+# built program on its own virtual X desktop. Everything a test starts is ended when it exits,
+# whatever way it exits. See README.md in this folder.
+#
+#   tests/e2e/test_x.sh [BUILD_DIR]     runs one test (BUILD_DIR defaults to the repository's build/)
+#   tests/e2e/run-all.sh BUILD_DIR      runs them all
+
+set -Eeuo pipefail
+
+E2E_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+E2E_REPO=$(cd "$E2E_DIR/../.." && pwd)
+E2E_TEST_NAME=$(basename "$0" .sh)
+
+if [[ -z "${E2E_BUILD_DIR:-}" ]]; then
+  E2E_BUILD_DIR=${1:-$E2E_REPO/build}
+fi
+E2E_BUILD_DIR=$(cd "$E2E_BUILD_DIR" && pwd)
+E2E_RESULTS=${E2E_RESULTS:-$E2E_BUILD_DIR/e2e-results}
+# Screenshots and logs of this test, kept for people to look at after the run.
+TEST_RESULTS=$E2E_RESULTS/$E2E_TEST_NAME
+rm -rf "$TEST_RESULTS"
+mkdir -p "$TEST_RESULTS"
+
+APP_BIN=$E2E_BUILD_DIR/Orvalentique.app/Contents/MacOS/orvalentique
+CONVERT=/usr/bin/convert # /usr/local/bin/convert may be something else
+
+# Scratch space of this test: the config folder the program reads and writes, raw screenshots.
+E2E_TMP=$(mktemp -d "${TMPDIR:-/tmp}/e2e-$E2E_TEST_NAME.XXXXXX")
+export XDG_CONFIG_HOME=$E2E_TMP/config
+export XDG_RUNTIME_DIR=$E2E_TMP/runtime
+mkdir -p "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR" "$E2E_TMP/raw"
+chmod 700 "$XDG_RUNTIME_DIR"
+PREF_FILE=$XDG_CONFIG_HOME/OrvalentiquePref
+
+# Core files of a crashing program would land in the working tree; the exit status tells enough.
+ulimit -c 0 2>/dev/null || true
+
+DESKTOP_WIDTH=0
+DESKTOP_HEIGHT=0
+APP_PID=
+APP_STATUS=
+APP_STDOUT=
+APP_STDERR=
+_E2E_LAUNCHES=0
+_E2E_XVFB_PID=
+_E2E_PIDS=()        # helpers started by the test (compositor, tray host, probes), ended in reverse
+_E2E_CLEANUPS=()    # extra commands registered with on_cleanup
+_E2E_CASE=
+
+# ---------------------------------------------------------------------------------------------
+# Failures and assertions. Each assertion ends the test at the first failure with a message that
+# names the case (see begin_case) and what was expected.
+
+fail() {
+  echo "FAIL${_E2E_CASE:+ [$_E2E_CASE]}: $*" >&2
+  exit 1
+}
+
+note() { echo "  $*"; }
+
+# begin_case LABEL — names the group of checks that follows, in messages and in the log.
+begin_case() {
+  _E2E_CASE=$1
+  echo "-- $1"
+}
+
+_e2e_on_error() {
+  local status=$1 line=$2 command=$3
+  echo "FAIL${_E2E_CASE:+ [$_E2E_CASE]}: command failed with status $status at $E2E_TEST_NAME.sh:$line: $command" >&2
+}
+trap '_e2e_on_error $? $LINENO "$BASH_COMMAND"' ERR
+
+assert_eq() { # assert_eq EXPECTED ACTUAL MESSAGE
+  [[ "$1" == "$2" ]] || fail "$3: expected '$1', got '$2'"
+}
+
+assert_ne() { # assert_ne UNEXPECTED ACTUAL MESSAGE
+  [[ "$1" != "$2" ]] || fail "$3: got '$2'"
+}
+
+assert_true() { # assert_true MESSAGE COMMAND... — the command must succeed
+  local message=$1
+  shift
+  "$@" || fail "$message (failed: $*)"
+}
+
+assert_false() { # assert_false MESSAGE COMMAND... — the command must fail
+  local message=$1
+  shift
+  ! "$@" || fail "$message (succeeded: $*)"
+}
+
+assert_file_exists() { [[ -e "$1" ]] || fail "${2:-expected file} $1 does not exist"; }
+assert_no_file() { [[ ! -e "$1" ]] || fail "${2:-unexpected file} $1 exists"; }
+
+# ---------------------------------------------------------------------------------------------
+# Waiting.
+
+_e2e_now_ms() {
+  local t=${EPOCHREALTIME/[.,]/}
+  echo $((t / 1000))
+}
+
+# wait_until COMMAND... TIMEOUT_SECONDS — polls every 0.1 s until the command succeeds; fails
+# (returns 1) after the timeout. One word is run through eval, so 'a && b' works as a string.
+# Use as: wait_until app_running 5 || fail "..."
+wait_until() {
+  (($# >= 2)) || fail "wait_until needs a command and a timeout"
+  local timeout=${!#}
+  local -a command=("${@:1:$#-1}")
+  local deadline=$(($(_e2e_now_ms) + ${timeout%.*} * 1000 + 10#$(_e2e_fraction_ms "$timeout")))
+  while :; do
+    if ((${#command[@]} == 1)); then
+      eval "${command[0]}" && return 0
+    else
+      "${command[@]}" && return 0
+    fi
+    (($(_e2e_now_ms) >= deadline)) && return 1
+    sleep 0.1
+  done
+}
+
+_e2e_fraction_ms() { # the milliseconds of a decimal number of seconds: 1.25 -> 250
+  local value=$1
+  if [[ "$value" == *.* ]]; then
+    local fraction=${value#*.}000
+    echo "${fraction:0:3}"
+  else
+    echo 0
+  fi
+}
+
+# ---------------------------------------------------------------------------------------------
+# The virtual desktop.
+
+# start_desktop [WIDTHxHEIGHT] [--no-tray] [--no-compositor]
+# Starts Xvfb (24-bit) on a free display in :90..:99, xcompmgr so that per-pixel transparency is
+# real, and trayer as the tray host, each waited for; exports DISPLAY. With the compositor the
+# bare desktop reads as grey 128 128 128 (DESKTOP_GREY). Default size 1280x800.
+DESKTOP_GREY="128 128 128"
+start_desktop() {
+  local size=1280x800 tray=1 compositor=1 arg
+  for arg in "$@"; do
+    case $arg in
+      --no-tray) tray=0 ;;
+      --no-compositor) compositor=0 ;;
+      *x*) size=$arg ;;
+      *) fail "start_desktop: unknown argument $arg" ;;
+    esac
+  done
+  DESKTOP_WIDTH=${size%x*}
+  DESKTOP_HEIGHT=${size#*x}
+
+  _e2e_start_xvfb "$size"
+  local what="desktop $DISPLAY $size"
+  if ((compositor)); then
+    _e2e_start_compositor
+    what+=", compositor"
+  fi
+  if ((tray)); then
+    _e2e_start_tray
+    what+=", tray host"
+  fi
+  note "$what"
+}
+
+_e2e_start_xvfb() {
+  local size=$1 attempt display ready log=$TEST_RESULTS/xvfb.log
+  # Other runs may take displays at the same moment: the server reports its number on -displayfd
+  # only once it listens, so a number we lost to someone else is never mistaken for ours.
+  for attempt in 1 2 3 4 5 6; do
+    for display in 90 91 92 93 94 95 96 97 98 99; do
+      [[ -e /tmp/.X$display-lock ]] && continue
+      ready=$E2E_TMP/xvfb-ready
+      : >"$ready"
+      Xvfb ":$display" -screen 0 "${size}x24" -nolisten tcp -noreset -dpi 96 \
+        -displayfd 3 3>"$ready" </dev/null >>"$log" 2>&1 &
+      _E2E_XVFB_PID=$!
+      if wait_until "[[ -s '$ready' ]] || ! _e2e_alive $_E2E_XVFB_PID" 10 &&
+        [[ -s "$ready" ]] && [[ "$(tr -d '\n' <"$ready")" == "$display" ]]; then
+        export DISPLAY=:$display
+        return 0
+      fi
+      kill "$_E2E_XVFB_PID" 2>/dev/null || true
+      wait "$_E2E_XVFB_PID" 2>/dev/null || true
+      _E2E_XVFB_PID=
+    done
+    sleep 1
+  done
+  fail "no free X display in :90..:99 for Xvfb (see $log)"
+}
+
+_e2e_start_compositor() {
+  spawn xcompmgr xcompmgr -n
+  wait_until "xdotool search --name '^xcompmgr\$' >/dev/null 2>&1" 5 ||
+    fail "xcompmgr did not take over compositing on $DISPLAY"
+  # The compositor paints the desktop on the first damage only; a window mapped for a moment
+  # makes it paint, so the desktop reads the same before the program shows anything.
+  local flash_log=$E2E_TMP/flash.log
+  xev -geometry 1x1+0+0 -name e2e-flash </dev/null >"$flash_log" 2>&1 &
+  local flash=$!
+  wait_until "grep -q MapNotify '$flash_log'" 5 || true
+  kill "$flash" 2>/dev/null || true
+  wait "$flash" 2>/dev/null || true
+  wait_until "[[ \"\$(_e2e_live_pixel $((DESKTOP_WIDTH - 1)) $((DESKTOP_HEIGHT - 1)))\" == '$DESKTOP_GREY' ]]" 5 ||
+    fail "the compositor does not paint the desktop on $DISPLAY"
+}
+
+_e2e_start_tray() {
+  spawn trayer trayer --edge top --align right --widthtype request --height 24 \
+    --transparent false --SetDockType true --SetPartialStrut true --expand true
+  wait_until "xdotool search --onlyvisible --classname '^panel\$' >/dev/null 2>&1" 5 ||
+    fail "trayer did not show its panel on $DISPLAY"
+}
+
+# spawn NAME COMMAND... — starts a helper in the background with its output in
+# TEST_RESULTS/NAME.log; it is ended when the test exits. Sets SPAWNED_PID.
+SPAWNED_PID=
+spawn() {
+  local name=$1
+  shift
+  "$@" </dev/null >"$TEST_RESULTS/$name.log" 2>&1 &
+  SPAWNED_PID=$!
+  _E2E_PIDS+=("$SPAWNED_PID")
+}
+
+# on_cleanup COMMAND — a command (one string, eval'd) to run when the test exits, before the
+# desktop goes away. Do not set your own EXIT trap.
+on_cleanup() { _E2E_CLEANUPS+=("$1"); }
+
+_e2e_end_process() { # pid: TERM, then KILL if it lingers
+  local pid=$1 i
+  kill -TERM "$pid" 2>/dev/null || return 0
+  for i in $(seq 30); do
+    _e2e_alive "$pid" || break
+    sleep 0.1
+  done
+  kill -KILL "$pid" 2>/dev/null || true
+  wait "$pid" 2>/dev/null || true
+}
+
+_e2e_alive() { # alive and not a zombie
+  local state
+  state=$(awk '{ print $3 }' "/proc/$1/stat" 2>/dev/null) || return 1
+  [[ -n "$state" && "$state" != Z && "$state" != X ]]
+}
+
+_e2e_cleanup() {
+  local status=$? i
+  trap - ERR
+  set +e
+  for ((i = ${#_E2E_CLEANUPS[@]} - 1; i >= 0; i--)); do eval "${_E2E_CLEANUPS[i]}"; done
+  [[ -n "$APP_PID" ]] && _e2e_end_process "$APP_PID"
+  for ((i = ${#_E2E_PIDS[@]} - 1; i >= 0; i--)); do _e2e_end_process "${_E2E_PIDS[i]}"; done
+  [[ -n "$_E2E_XVFB_PID" ]] && _e2e_end_process "$_E2E_XVFB_PID"
+  rm -rf "$E2E_TMP"
+  exit "$status"
+}
+trap _e2e_cleanup EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
+
+# ---------------------------------------------------------------------------------------------
+# The program.
+
+# launch_app [VAR=VALUE...] — starts the built program on the desktop with this test's config
+# folder, in the background; stdout and stderr go to TEST_RESULTS/app-N.out / app-N.err
+# (APP_STDOUT, APP_STDERR). Sets APP_PID. Returns once the process has started.
+launch_app() {
+  [[ -x "$APP_BIN" ]] || fail "no program at $APP_BIN (build first)"
+  [[ -z "$APP_PID" ]] || ! app_running || fail "launch_app: the program is still running (stop_app first)"
+  _E2E_LAUNCHES=$((_E2E_LAUNCHES + 1))
+  APP_STDOUT=$TEST_RESULTS/app-$_E2E_LAUNCHES.out
+  APP_STDERR=$TEST_RESULTS/app-$_E2E_LAUNCHES.err
+  APP_STATUS=
+  env -u QT_QPA_PLATFORM -u WAYLAND_DISPLAY -u SESSION_MANAGER "$@" "$APP_BIN" \
+    </dev/null >"$APP_STDOUT" 2>"$APP_STDERR" &
+  APP_PID=$!
+}
+
+# app_running — true while the program launched last is alive.
+app_running() { [[ -n "$APP_PID" ]] && _e2e_alive "$APP_PID"; }
+
+# wait_app_exit TIMEOUT — waits for the program to end by itself and sets APP_STATUS (128 + n
+# when signal n ended it). Returns 1 if it is still running after the timeout.
+wait_app_exit() {
+  wait_until '! app_running' "${1:-5}" || return 1
+  _e2e_reap
+}
+
+_e2e_reap() {
+  local status=0
+  wait "$APP_PID" 2>/dev/null || status=$?
+  APP_STATUS=$status
+  APP_PID=
+}
+
+# stop_app [SIGNAL] — ends the program (SIGTERM by default) and sets APP_STATUS; kills it if it
+# has not ended within 5 s, and then fails.
+stop_app() {
+  local signal=${1:-TERM}
+  [[ -n "$APP_PID" ]] || fail "stop_app: no program was launched"
+  kill "-$signal" "$APP_PID" 2>/dev/null || true
+  if ! wait_app_exit 5; then
+    kill -KILL "$APP_PID" 2>/dev/null || true
+    _e2e_reap
+    fail "the program did not end within 5 s of SIG$signal"
+  fi
+}
+
+# assert_app_running [MESSAGE] — the program has not exited (shows its stderr if it has).
+assert_app_running() {
+  app_running && return 0
+  local pid=$APP_PID
+  [[ -n "$pid" ]] && _e2e_reap
+  fail "${1:-the program exited} (status ${APP_STATUS:-?}); stderr: $(_e2e_head "$APP_STDERR")"
+}
+
+# assert_exit_status EXPECTED — after wait_app_exit/stop_app.
+assert_exit_status() {
+  [[ "$APP_STATUS" == "$1" ]] ||
+    fail "the program exited with status ${APP_STATUS:-none}, expected $1; stderr: $(_e2e_head "$APP_STDERR")"
+}
+
+# assert_not_signalled — the program ended by exiting, not by a crash or abort (a SIGTERM that
+# Qt turns into a normal exit is fine; a status above 128 other than 143 is not).
+assert_not_signalled() {
+  [[ -n "$APP_STATUS" ]] || fail "assert_not_signalled: the program has not ended"
+  if ((APP_STATUS > 128 && APP_STATUS != 143)); then
+    fail "the program was ended by signal $((APP_STATUS - 128)) ($(kill -l $((APP_STATUS - 128)) 2>/dev/null)); stderr: $(_e2e_head "$APP_STDERR")"
+  fi
+}
+
+_e2e_head() { [[ -f "$1" ]] && head -c 600 "$1" | tr '\n' '|'; }
+
+# ---------------------------------------------------------------------------------------------
+# The preferences file.
+
+_e2e_pref_names=(ShadeColor ShadeReadingHeight UnderlineColor UnderlineType RectangleColor
+  RectangleReadingHeight RectangleType TransparentValue SelectScreen)
+
+_e2e_hex16() { printf '\\x%02x\\x%02x' $((($1 >> 8) & 255)) $(($1 & 255)); }
+_e2e_hex32() { printf '\\x%02x\\x%02x\\x%02x\\x%02x' $((($1 >> 24) & 255)) $((($1 >> 16) & 255)) $((($1 >> 8) & 255)) $(($1 & 255)); }
+
+# write_pref [--no-trailer] KIND [ShadeColor ShadeReadingHeight UnderlineColor UnderlineType
+#            RectangleColor RectangleReadingHeight RectangleType TransparentValue SelectScreen]
+# Writes PREF_FILE as the program does: the kind, the nine 16-bit fields, then the "OVC1" trailer
+# with the three full colours. Colours are 0xRRGGBB; omitted fields take 0, 32, 0, 0, 0, 32, 0,
+# 100, 0. KIND may be empty ('').
+write_pref() {
+  local trailer=1
+  if [[ "${1:-}" == --no-trailer ]]; then
+    trailer=0
+    shift
+  fi
+  (($# >= 1 && $# <= 10)) || fail "write_pref KIND [nine fields]"
+  local kind=$1
+  shift
+  local -a fields=(0 32 0 0 0 32 0 100 0)
+  local i
+  for ((i = 0; i < $#; i++)); do
+    local value=${*:i+1:1}
+    fields[i]=$((value))
+  done
+  local bytes
+  bytes=$(printf '\\x%02x' ${#kind})
+  for ((i = 0; i < ${#kind}; i++)); do bytes+=$(printf '\\x%02x' "'${kind:i:1}"); done
+  for i in "${fields[@]}"; do bytes+=$(_e2e_hex16 "$i"); done
+  if ((trailer)); then
+    bytes+='\x4f\x56\x43\x31' # OVC1
+    for i in 0 2 4; do bytes+=$(_e2e_hex32 "${fields[i]}"); done
+  fi
+  printf '%b' "$bytes" >"$PREF_FILE"
+}
+
+# write_pref_raw HEX — writes PREF_FILE from hex digits (spaces allowed): write_pref_raw "05 53 68 ..."
+write_pref_raw() {
+  local hex=${1//[[:space:]]/} bytes= i
+  ((${#hex} % 2 == 0)) || fail "write_pref_raw: odd number of hex digits"
+  for ((i = 0; i < ${#hex}; i += 2)); do bytes+="\\x${hex:i:2}"; done
+  printf '%b' "$bytes" >"$PREF_FILE"
+}
+
+# pref_hex — the file's bytes as lowercase hex without spaces (empty if there is no file).
+pref_hex() {
+  [[ -f "$PREF_FILE" ]] || return 0
+  od -An -tx1 -v "$PREF_FILE" | tr -d ' \n'
+}
+
+_e2e_pref_bytes() { # fills _E2E_BYTES with the file's bytes as numbers
+  _E2E_BYTES=()
+  [[ -f "$PREF_FILE" ]] || return 1
+  read -r -a _E2E_BYTES <<<"$(od -An -tu1 -v "$PREF_FILE" | tr '\n' ' ')"
+}
+
+# read_pref_kind — the stored guide kind ("Shade", ...); fails if there is no file.
+read_pref_kind() {
+  _e2e_pref_bytes || return 1
+  local length=${_E2E_BYTES[0]} kind= i
+  for ((i = 1; i <= length && i < ${#_E2E_BYTES[@]}; i++)); do
+    kind+=$(printf "\\x$(printf %02x "${_E2E_BYTES[i]}")")
+  done
+  printf '%s\n' "$kind"
+}
+
+# read_pref_field NAME — one of the nine fields as a signed number: read_pref_field ShadeReadingHeight
+read_pref_field() {
+  local index=-1 i
+  for i in "${!_e2e_pref_names[@]}"; do [[ "${_e2e_pref_names[i]}" == "$1" ]] && index=$i; done
+  ((index >= 0)) || fail "read_pref_field: no field $1"
+  _e2e_pref_bytes || return 1
+  local at=$((1 + _E2E_BYTES[0] + 2 * index))
+  ((at + 1 < ${#_E2E_BYTES[@]})) || return 1
+  local value=$((_E2E_BYTES[at] << 8 | _E2E_BYTES[at + 1]))
+  ((value >= 32768)) && value=$((value - 65536))
+  echo "$value"
+}
+
+# read_pref_colour Shade|Underline|Rectangle — the full colour from the trailer, as 0xRRGGBB;
+# fails if the file has no trailer.
+read_pref_colour() {
+  local index
+  case $1 in Shade) index=0 ;; Underline) index=1 ;; Rectangle) index=2 ;; *) fail "read_pref_colour: no colour $1" ;; esac
+  _e2e_pref_bytes || return 1
+  local at=$((1 + _E2E_BYTES[0] + 18))
+  ((at + 16 <= ${#_E2E_BYTES[@]})) || return 1
+  [[ "${_E2E_BYTES[*]:at:4}" == "79 86 67 49" ]] || return 1 # "OVC1"
+  at=$((at + 4 + 4 * index))
+  printf '0x%06x\n' $((_E2E_BYTES[at] << 24 | _E2E_BYTES[at + 1] << 16 | _E2E_BYTES[at + 2] << 8 | _E2E_BYTES[at + 3]))
+}
+
+# ---------------------------------------------------------------------------------------------
+# Screenshots and pixels. Colours are "R G B" strings of decimal bytes.
+
+# screenshot NAME — grabs the root window into TEST_RESULTS/NAME.png and prints that path.
+screenshot() {
+  local name=${1%.png} file
+  file=$TEST_RESULTS/$name.png
+  xwd -root -silent | "$CONVERT" xwd:- -write "png:$file" -depth 8 "rgb:$E2E_TMP/raw/$name.rgb"
+  echo "$file"
+}
+
+# pixel_at FILE X Y — prints "R G B" of a screenshot's pixel (FILE as printed by screenshot, or
+# any image file).
+pixel_at() {
+  local file=$1 x=$2 y=$3 raw width
+  raw=$E2E_TMP/raw/$(basename "${file%.png}").rgb
+  if [[ "$file" == "$TEST_RESULTS/"* && -f "$raw" ]]; then
+    width=$DESKTOP_WIDTH
+    echo $(od -An -tu1 -j $(((y * width + x) * 3)) -N3 "$raw")
+  else
+    "$CONVERT" "$file" -crop "1x1+$x+$y" +repage -depth 8 rgb:- | od -An -tu1 | xargs
+  fi
+}
+
+_e2e_live_pixel() { # X Y — a pixel of the screen now, without keeping a file
+  xwd -root -silent 2>/dev/null | "$CONVERT" xwd:- -crop "1x1+$1+$2" +repage -depth 8 rgb:- | od -An -tu1 | xargs
+}
+
+# colour_near "R G B" "R G B" [TOLERANCE] — true when each channel differs by at most TOLERANCE (default 8).
+colour_near() {
+  local -a a b
+  read -r -a a <<<"$1"
+  read -r -a b <<<"$2"
+  local tolerance=${3:-8} i d
+  ((${#a[@]} == 3 && ${#b[@]} == 3)) || return 1
+  for i in 0 1 2; do
+    d=$((a[i] - b[i]))
+    ((d < 0)) && d=$((-d))
+    ((d <= tolerance)) || return 1
+  done
+}
+
+# assert_pixel FILE X Y "R G B" [TOLERANCE] [MESSAGE]
+assert_pixel() {
+  local actual
+  actual=$(pixel_at "$1" "$2" "$3")
+  colour_near "$4" "$actual" "${5:-8}" ||
+    fail "${6:-pixel} at $2,$3 of $(basename "$1"): expected $4 (±${5:-8}), got $actual"
+}
+
+# assert_pixel_not FILE X Y "R G B" [TOLERANCE] [MESSAGE]
+assert_pixel_not() {
+  local actual
+  actual=$(pixel_at "$1" "$2" "$3")
+  ! colour_near "$4" "$actual" "${5:-8}" ||
+    fail "${6:-pixel} at $2,$3 of $(basename "$1"): expected anything but $4 (±${5:-8}), got $actual"
+}
+
+# count_pixels FILE X Y W H "R G B" [TOLERANCE] — how many pixels of the rectangle match.
+count_pixels() {
+  local file=$1 x=$2 y=$3 w=$4 h=$5 tolerance=${7:-8}
+  local -a c
+  read -r -a c <<<"$6"
+  "$CONVERT" "$file" -crop "${w}x${h}+$x+$y" +repage -depth 8 rgb:- | od -An -tu1 -v -w3 |
+    awk -v r="${c[0]}" -v g="${c[1]}" -v b="${c[2]}" -v t="$tolerance" '
+      function abs(v) { return v < 0 ? -v : v }
+      abs($1 - r) <= t && abs($2 - g) <= t && abs($3 - b) <= t { n++ }
+      END { print n + 0 }'
+}
+
+# wait_for_pixel NAME X Y "R G B" [TOLERANCE] [TIMEOUT] — takes screenshots until the pixel
+# matches (the guide follows the pointer on a timer and the compositor repaints later); the last
+# one is kept as TEST_RESULTS/NAME.png and its path printed. Fails after the timeout (default 3 s).
+wait_for_pixel() {
+  local name=$1 x=$2 y=$3 colour=$4 tolerance=${5:-8} timeout=${6:-3} file
+  file=$TEST_RESULTS/${name%.png}.png
+  if wait_until "screenshot '$name' >/dev/null && colour_near '$colour' \"\$(pixel_at '$file' $x $y)\" $tolerance" "$timeout"; then
+    echo "$file"
+  else
+    fail "pixel at $x,$y never became $colour (±$tolerance) within ${timeout}s; last: $(pixel_at "$file" "$x" "$y"), see $file"
+  fi
+}
+
+# ---------------------------------------------------------------------------------------------
+# Pointer and keyboard (xdotool key names: alt, shift, ctrl, super, Escape, Return, ...).
+
+move_pointer() { xdotool mousemove --sync "$1" "$2"; }            # move_pointer X Y
+pointer_position() {                                              # prints "X Y"
+  local x y
+  eval "$(xdotool getmouselocation --shell | grep -E '^[XY]=')"
+  echo "$X $Y"
+}
+key_down() { xdotool keydown "$@"; }                              # key_down alt [shift ...]
+key_up() { xdotool keyup "$@"; }                                  # key_up alt [shift ...]
+press_key() { xdotool key "$@"; }                                 # press_key Escape
+type_text() { xdotool type --delay 20 "$1"; }                     # type_text "hello"
+click() { move_pointer "$1" "$2"; xdotool click "${3:-1}"; }      # click X Y [BUTTON]
+mouse_down() { xdotool mousedown "${1:-1}"; }                     # mouse_down [BUTTON]
+mouse_up() { xdotool mouseup "${1:-1}"; }                         # mouse_up [BUTTON]
+
+# drag X1 Y1 X2 Y2 [STEPS] — press at the first point, move in steps (with a pause a guide's
+# 50 ms timer can see), release at the second.
+drag() {
+  local x1=$1 y1=$2 x2=$3 y2=$4 steps=${5:-10} i
+  move_pointer "$x1" "$y1"
+  mouse_down 1
+  for ((i = 1; i <= steps; i++)); do
+    move_pointer $((x1 + (x2 - x1) * i / steps)) $((y1 + (y2 - y1) * i / steps))
+    sleep 0.06
+  done
+  mouse_up 1
+}
+
+# ---------------------------------------------------------------------------------------------
+# Windows. Ids are decimal, as xdotool prints them; each finder prints one id a line, or nothing.
+
+find_windows_by_name() { xdotool search --name "$1" 2>/dev/null || true; }     # REGEX
+find_windows_by_class() { xdotool search --class "$1" 2>/dev/null || true; }   # REGEX
+# app_windows — the program's windows that are mapped (viewable).
+app_windows() {
+  [[ -n "$APP_PID" ]] || return 0
+  xdotool search --onlyvisible --pid "$APP_PID" 2>/dev/null || true
+}
+# window_geometry ID — prints "X Y WIDTH HEIGHT" (position on the screen).
+window_geometry() {
+  xwininfo -id "$1" | awk '
+    /Absolute upper-left X:/ { x = $NF } /Absolute upper-left Y:/ { y = $NF }
+    /^ *Width:/ { w = $NF } /^ *Height:/ { h = $NF }
+    END { print x, y, w, h }'
+}
+window_name() { xdotool getwindowname "$1" 2>/dev/null || true; }            # ID
+window_mapped() { xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'; }
+
+# tray_icons — the windows docked in the tray host's panel, one id (hex) a line.
+tray_icons() {
+  local panel
+  panel=$(xdotool search --onlyvisible --classname '^panel$' 2>/dev/null | head -n1) || true
+  [[ -n "$panel" ]] || return 0
+  xwininfo -id "$panel" -children | awk '/^ +0x[0-9a-f]+ / && !/has no name/ { print $1 }'
+}
+
+# ---------------------------------------------------------------------------------------------
+# A window beneath the program that reports the presses it receives (xev).
+
+# start_click_probe X Y WIDTH HEIGHT [NAME] — maps a white xev window there; PROBE_LOG is its log.
+PROBE_LOG=
+start_click_probe() {
+  local name=${5:-probe}
+  spawn "$name" xev -geometry "$3x$4+$1+$2" -name "e2e-$name" -event button -event structure
+  PROBE_LOG=$TEST_RESULTS/$name.log
+  wait_until "grep -q MapNotify '$PROBE_LOG'" 5 || fail "the click probe window did not appear"
+}
+
+# probe_presses [LOG] — how many button presses the probe has received.
+probe_presses() { grep -c '^ButtonPress event' "${1:-$PROBE_LOG}" || true; }
