@@ -1,0 +1,126 @@
+#include "guides/GuideWindow.h"
+
+#include <QWidget>
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "core/GlobalModule.h"
+#include "framework/Application.h"
+#include "framework/Keyboard.h"
+#include "framework/NilObjectException.h"
+#include "framework/Picture.h"
+#include "pack/BitmapMBS.h"
+#include "pack/CGContextMBS.h"
+#include "pack/CGImageMBS.h"
+#include "pack/CGRectMBS.h"
+#include "pack/CGSConnectionMBS.h"
+#include "pack/CGSTransitionMBS.h"
+
+namespace {
+constexpr double kTransitionSeconds = 0.5;
+
+CGSTransitionRequestMBS TransitionRequest(const CGSConnectionMBS& connection, Window& window, int32_t type) {
+    CGSTransitionRequestMBS request;
+    request.TransitionType = type;
+    request.TransitionOption = CGSDown;
+    request.HasBackColor = false;
+    request.HasBackGround = false;
+    request.Win = connection.CGSWindow(window);
+    return request;
+}
+}  // namespace
+
+int32_t GuideWindow::Int(double x) {
+    if (std::isnan(x)) return 0;
+    constexpr double lowest = std::numeric_limits<int32_t>::min();
+    constexpr double highest = std::numeric_limits<int32_t>::max();
+    return static_cast<int32_t>(std::trunc(std::clamp(x, lowest, highest)));
+}
+
+bool GuideWindow::OptionChord() {
+    return Keyboard::OptionKey() && !Keyboard::CommandKey() && !Keyboard::ControlKey() && !Keyboard::ShiftKey();
+}
+
+bool GuideWindow::MouseDownGuard() { return Keyboard::OptionKey(); }
+
+GuideWindow::GuideWindow(int32_t openingTransitionType, bool fullScreen)
+    : openingTransitionType_(openingTransitionType), fullScreen_(fullScreen) {}
+
+void GuideWindow::Layout() {
+    SetFrame(WindowFrame::GlobalFloating);
+    SetComposite(true);
+    SetVisibleAtCreation(false);
+    // Not made fixed-size: a frameless window offers the user no way to resize it anyway, and
+    // the openers and image builders must be free to size it.
+    SetFullScreen(fullScreen_);
+    SetDesignSize(370, 341);
+    if (fullScreen_) {
+        const ScreenInfo screen = GlobalModule::GuideScreen();
+        Widget()->setGeometry(screen.Left, screen.Top, screen.Width, screen.Height);
+    }
+    SetTitle(QStringLiteral("Untitled"));
+}
+
+void GuideWindow::CreateControls() { CreateControls0(); }
+
+void GuideWindow::CreateControls0() {
+    TransitionTimer.Action = [this] { TransitionTimer_Action(); };
+    TransitionTimer.SetPeriod(100);
+    TransitionTimer.SetMode(Timer::ModeSingle);
+    DrawTimer.Action = [this] { DrawTimer_Action(); };
+    DrawTimer.SetPeriod(50);
+    DrawTimer.SetMode(Timer::ModeMultiple);
+}
+
+void GuideWindow::TransitionTimer_Action() {
+    CGSConnectionMBS connection;
+    const auto transition = connection.NewTransition(TransitionRequest(connection, *this, openingTransitionType_));
+    if (!transition) return;
+    Refresh(true);
+    transition->Invoke(kTransitionSeconds);
+    transition->Wait(kTransitionSeconds);
+    transition->Release();
+}
+
+void GuideWindow::Event_Paint(QPainter& painter) {
+    try {
+        if (!pic) return;
+        CGContextMBS context(painter);
+        context.ClearRect(CGMakeRectMBS(0, 0, Width(), Height()));
+        context.DrawPicture(*pic, CGMakeRectMBS(0, 0, pic->Width(), pic->Height()));
+    } catch (...) {
+        // A failed paint leaves what the screen shows; the next paint tries again.
+    }
+}
+
+void GuideWindow::SetGuideImage(const std::shared_ptr<Picture>& colour, const std::shared_ptr<Picture>& mask) {
+    const BitmapMBS colourBitmap(Deref(colour, "guide colour picture"));
+    const BitmapMBS maskBitmap(Deref(mask, "guide mask picture"));
+    pic = CGCreateImageMBS(colourBitmap, maskBitmap);
+    inputShape_.Update(*Widget(), Deref(pic, "guide image").Pixels());
+    Refresh(true);
+}
+
+template <class Step>
+void GuideWindow::ClosingTransition(Step&& closeStep) {
+    CGSConnectionMBS connection;
+    const auto transition = connection.NewTransition(TransitionRequest(connection, *this, CGSFlip));
+    if (!transition) return;
+    closeStep();
+    transition->Invoke(kTransitionSeconds);
+    transition->Wait(kTransitionSeconds);
+    transition->Release();
+}
+
+void GuideWindow::CloseWithTransition() {
+    ClosingTransition([this] { Close(); });
+}
+
+void GuideWindow::QuitWithTransition() {
+    ClosingTransition([] {
+        Application* application = Application::Instance();
+        if (!application) throw NilObjectException("application");
+        application->Quit(0);
+    });
+}

@@ -1,0 +1,93 @@
+#pragma once
+
+#include <QString>
+#include <cstdint>
+#include <memory>
+
+#include "framework/Timer.h"
+#include "framework/Window.h"
+#include "guides/InputShape.h"
+
+class CGImageMBS;
+class Picture;
+
+// What the three guide windows share: a borderless, translucent window above all others that
+// shows one composed guide image, two timers, the opening and closing transitions, the option
+// chord and the mouse-down guard.
+//
+// A guide derives from GuideWindow and SingleInstance<ItsClass>, passes its opening transition
+// type and whether it covers its screen to the constructor, and gives:
+//   - Event_Open / Event_Close: its own steps, among them MakeTransparentMBS(*this), its guide-open
+//     flag and KeyboardMenuOpenValue = false, in its own order;
+//   - DrawTimer_Action: its tick, which may use OptionChord() and KeyboardMenuOpenValue;
+//   - its image builder: two NewPicture of the same size, the colour picture filled with the guide
+//     colour, every visible mark drawn into the grey mask, then SetGuideImage(colour, mask);
+//   - Event_MouseDown: `if (!MouseDownGuard()) return false;` then its hit zones, with
+//     CloseWithTransition() for OFF and QuitWithTransition() for QUIT;
+//   - halves of sizes converted with Int().
+// Presses on fully clear pixels of the image fall through to the window beneath, so
+// Event_MouseDown sees only presses on visible pixels.
+class GuideWindow : public Window {
+public:
+    // The one conversion of the guides' real numbers to integers: truncation toward zero, as a C
+    // cast does (2.9 gives 2, -2.9 gives -2); values beyond the 32-bit range give its nearest end.
+    static int32_t Int(double x);
+
+    // The option chord: Option down and Command, Control and Shift up, read in that order now.
+    static bool OptionChord();
+    // The mouse-down guard: presses act only while Option is down, whatever else is held.
+    static bool MouseDownGuard();
+
+    std::shared_ptr<CGImageMBS> pic;
+    int32_t yy = 0;
+    int32_t MouseClickCheckX = 0;
+    int32_t MouseClickCheckY = 0;
+    int32_t OldMouseXPosition = 0;
+    int32_t OldMouseYPosition = 0;
+    int32_t OldReadingHeight = 0;
+    QString ResizeArrowValue;
+    int32_t RectangleReadingHeight = 0;
+    int32_t ShadeReadingHeight = 0;
+    int32_t TransparentValue = 0;
+    int32_t OldSystemMouseY = 0;
+    bool KeyboardMenuOpenValue = false;
+
+    Timer TransitionTimer{this};
+    Timer DrawTimer{this};
+
+    // The opening transition, once, 100 ms after creation.
+    virtual void TransitionTimer_Action();
+    // The guide's tick, every 50 ms.
+    virtual void DrawTimer_Action() = 0;
+    // Clears the window and draws pic at its own size; draws nothing before the first image.
+    void Event_Paint(QPainter& painter) override;
+
+    // The rectangles of the window that take presses, as the last image set them.
+    const std::vector<QRect>& InputRectangles() const { return inputShape_.Rectangles(); }
+
+protected:
+    // openingTransitionType: CGSFlip or CGSSlide. A full-screen guide is laid out over the guide
+    // screen, so that a guide shown without bounds of its own covers that screen.
+    GuideWindow(int32_t openingTransitionType, bool fullScreen);
+
+    void Layout() override;
+    void CreateControls() override;
+    void CreateControls0();
+
+    // The last steps of every image builder: the colour picture seen through the grey mask becomes
+    // pic, the window's input region follows its alpha, and the window repaints.
+    void SetGuideImage(const std::shared_ptr<Picture>& colour, const std::shared_ptr<Picture>& mask);
+
+    // OFF and QUIT: a flip from the guide's look, around closing the window or ending the program.
+    // When no transition can be made they do nothing.
+    void CloseWithTransition();
+    void QuitWithTransition();
+
+private:
+    template <class Step>
+    void ClosingTransition(Step&& closeStep);
+
+    int32_t openingTransitionType_;
+    bool fullScreen_;
+    InputShape inputShape_;
+};

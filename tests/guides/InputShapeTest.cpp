@@ -1,0 +1,61 @@
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QPainter>
+#include <QRegion>
+
+#include "guides/InputShape.h"
+
+namespace {
+QImage Clear(int width, int height) {
+    QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    return image;
+}
+
+// The pixels that take presses, pixel by pixel, as the reference for the rectangles.
+QRegion VisiblePixels(const QImage& image) {
+    QRegion region;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixelColor(x, y).alpha() != 0) region += QRect(x, y, 1, 1);
+    return region;
+}
+}  // namespace
+
+TEST(InputShape, CoversExactlyThePixelsThatAreNotFullyClear) {
+    QImage shade = Clear(40, 30);
+    shade.fill(QColor(0, 0, 0, 200));
+    {
+        QPainter painter(&shade);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.fillRect(QRect(0, 10, 40, 8), Qt::transparent);         // a clear band
+        painter.fillRect(QRect(5, 12, 3, 2), QColor(10, 10, 10, 1));    // a faint mark inside it
+        painter.fillRect(QRect(39, 29, 1, 1), Qt::transparent);         // a clear corner pixel
+    }
+    struct Case { const char* name; QImage image; };
+    for (const Case& c : {Case{"shade with band", shade}, Case{"all clear", Clear(7, 5)},
+                          Case{"one pixel", [] { QImage i = Clear(5, 5); i.setPixelColor(4, 0, Qt::black); return i; }()}}) {
+        InputShape shape;
+        shape.Compute(c.image);
+        QRegion covered;
+        int area = 0;
+        for (const QRect& r : shape.Rectangles()) {
+            covered += r;
+            area += r.width() * r.height();
+        }
+        EXPECT_EQ(covered, VisiblePixels(c.image)) << c.name;
+        int visible = 0;
+        for (const QRect& r : VisiblePixels(c.image)) visible += r.width() * r.height();
+        EXPECT_EQ(area, visible) << c.name << ": rectangles overlap";
+    }
+}
+
+TEST(InputShape, MergesEqualRowsIntoOneBand) {
+    QImage image = Clear(100, 50);
+    image.fill(Qt::black);
+    InputShape shape;
+    shape.Compute(image);
+    ASSERT_EQ(shape.Rectangles().size(), 1u);
+    EXPECT_EQ(shape.Rectangles()[0], QRect(0, 0, 100, 50));
+}
