@@ -100,7 +100,7 @@ double Graphics::StringWidth(const QString& text) {
 QPainter& Graphics::Painter() {
     QImage& pixels = picture_.PixelsForDrawing();
     if (!painter_.isActive()) {
-        pixels.bits();  // detaches from any copy a reader still holds
+        // Beginning detaches the pixels from any copy a reader still holds.
         painter_.begin(&pixels);
         painter_.setRenderHint(QPainter::Antialiasing, false);
         painter_.setRenderHint(QPainter::SmoothPixmapTransform, false);

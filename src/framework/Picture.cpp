@@ -82,7 +82,15 @@ QImage ApplyMask(const QImage& pixels, const QImage& mask) {
         const auto* shade = reinterpret_cast<const QRgb*>(grey.constScanLine(y));
         auto* out = reinterpret_cast<QRgb*>(result.scanLine(y));
         for (int x = 0; x < width; ++x) {
-            out[x] = qPremultiply(qRgba(qRed(in[x]), qGreen(in[x]), qBlue(in[x]), 255 - qGray(shade[x])));
+            // Masks are mostly pure black or white; those pixels need no arithmetic.
+            const int alpha = 255 - qGray(shade[x]);
+            if (alpha == 255) {
+                out[x] = in[x] | 0xFF000000u;
+            } else if (alpha == 0) {
+                out[x] = 0;
+            } else {
+                out[x] = qPremultiply(qRgba(qRed(in[x]), qGreen(in[x]), qBlue(in[x]), alpha));
+            }
         }
     }
     return result;
