@@ -2,6 +2,7 @@
 
 #include "core/GlobalModule.h"
 #include "framework/FolderItem.h"
+#include "guides/GuideOpener.h"
 #include "settings/PrefClass.h"
 
 App* App::Instance() { return static_cast<App*>(Application::Instance()); }
@@ -26,6 +27,10 @@ bool App::AboutMenu_Action() { return true; }
 void App::AutoRunByPrefMethod() {
     GlobalModule::CurrScreenNum = GlobalModule::MyPref->SelectScreen;
     GlobalModule::CurrGuideType = GlobalModule::MyPref->GuideType;
+    // One branch per guide kind, compared exactly as the program stores the kinds.
+    if (GlobalModule::CurrGuideType == QLatin1String("Shade")) {
+        GuideOpener::OpenShadeGuide();
+    }
 }
 
 void App::CheckFirstRunMethod() {

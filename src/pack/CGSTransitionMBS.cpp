@@ -69,6 +69,7 @@ private:
 CGSTransitionMBS::CGSTransitionMBS(Window& window, Look look) : window_(window.weak_from_this()), look_(look) {
     if (zeroTime) return;
     bounds_ = window.Widget()->geometry();
+    lookOpacity_ = window.Widget()->windowOpacity();
     from_ = LookOf(window_.lock());
 }
 
@@ -112,6 +113,7 @@ void CGSTransitionMBS::Release() {
 
 void CGSTransitionMBS::PaintFrame(double progress) {
     surface_->Paint([&](QPainter& painter, const QRect& all) {
+        painter.setOpacity(lookOpacity_);
         if (look_ == Look::Flip) {
             // The old look turns edge-on during the first half, the new one turns back out.
             const double turn = std::cos(std::numbers::pi * progress);

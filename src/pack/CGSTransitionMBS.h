@@ -49,5 +49,6 @@ private:
     std::unique_ptr<TransitionSurface> surface_;
     std::chrono::steady_clock::time_point start_;
     std::chrono::duration<double> duration_{0};
+    double lookOpacity_ = 1;      // the window's own opacity, with which its looks are shown
     double hiddenOpacity_ = -1;  // the window's opacity while the transition hides it; -1 none
 };

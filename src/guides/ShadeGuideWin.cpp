@@ -1,0 +1,202 @@
+#include "guides/ShadeGuideWin.h"
+
+#include "core/BundlePictures.h"
+#include <algorithm>
+
+#include "core/GlobalModule.h"
+#include "framework/Graphics.h"
+#include "framework/NilObjectException.h"
+#include "framework/Picture.h"
+#include "framework/System.h"
+#include "pack/CGSTransitionRequestMBS.h"
+#include "pack/ColorConversion.h"
+#include "pack/WindowTransparency.h"
+#include "settings/PrefClass.h"
+
+namespace {
+const QString kHintText = QStringLiteral("Open Menu : Press ") + QChar(0xF8FF) + QStringLiteral("Option Key");
+const QString kRowLabelToPlus = QStringLiteral("Transparency      ");
+const QString kRowLabel = QStringLiteral("Transparency      +   -");
+constexpr int kMinimumBandHeight = 15;
+constexpr int kArrowZone = 32;
+
+bool Within(int value, int first, int last) { return value >= first && value <= last; }
+
+PrefClass& Prefs() { return Deref(GlobalModule::MyPref, "GlobalModule.MyPref"); }
+}  // namespace
+
+ShadeGuideWin::ShadeGuideWin() : GuideWindow(CGSFlip, true) {}
+
+void ShadeGuideWin::Event_Open() {
+    ShadeReadingHeight = Prefs().ShadeReadingHeight;
+    TransparentValue = Prefs().TransparentValue;
+    if (TransparentValue == 0) TransparentValue = 100;
+    MakeTransparentMBS(*this);
+    SetTransparencyMBS(*this, TransparentValue);
+    GlobalModule::ShadeWinOpenValue = true;
+    KeyboardMenuOpenValue = false;
+}
+
+void ShadeGuideWin::Event_Close() { GlobalModule::ShadeWinOpenValue = false; }
+
+void ShadeGuideWin::DrawTimer_Action() {
+    if (System::MouseY() == OldSystemMouseY) {
+        const bool chord = OptionChord();
+        if (chord && !KeyboardMenuOpenValue) {
+            MakeShadeImageMethod();
+            KeyboardMenuOpenValue = true;
+        } else if (!chord && KeyboardMenuOpenValue) {
+            MakeShadeImageMethod();
+            KeyboardMenuOpenValue = false;
+        }
+    }
+    if (System::MouseY() != OldSystemMouseY) {
+        MakeShadeImageMethod();
+        OldSystemMouseY = System::MouseY();
+    }
+}
+
+void ShadeGuideWin::MakeShadeImageMethod() {
+    const QColor guideColour = Integer2ColorMBS(Prefs().ShadeColor);
+    const ScreenInfo screen = GlobalModule::GuideScreen();
+    const auto colourPicture = NewPicture(screen.Width, screen.Height, 32);
+    const auto maskPicture = NewPicture(screen.Width, screen.Height, 32);
+    Graphics& colour = Deref(colourPicture, "shade colour picture").Graphics();
+    Graphics& mask = Deref(maskPicture, "shade mask picture").Graphics();
+    colour.ForeColor = guideColour;
+    colour.FillRect(0, 0, Width(), Height());
+    mask.FillRect(0, 0, Width(), Height());
+    if (OptionChord()) {
+        DrawOptionKeyMenu(mask, screen.Width);
+    } else {
+        DrawPlainGuide(mask, screen.Width);
+    }
+    SetGuideImage(colourPicture, maskPicture);
+}
+
+void ShadeGuideWin::DrawPlainGuide(Graphics& mask, int screenWidth) {
+    mask.ForeColor = Qt::white;
+    OldMouseXPosition = Int(MouseY() - ShadeReadingHeight / 2.0);
+    mask.FillRoundRect(0, OldMouseXPosition, screenWidth, ShadeReadingHeight, 10, 10);
+    mask.ForeColor = RGB(TransparentValue, TransparentValue, TransparentValue);
+    mask.TextSize = 20;
+    const int hintWidth = Int(mask.StringWidth(kHintText));
+    mask.DrawString(kHintText, Int((screenWidth - hintWidth) / 2.0), OldMouseXPosition - 50);
+    OldMouseYPosition = OldMouseXPosition;
+    OldReadingHeight = ShadeReadingHeight;
+}
+
+void ShadeGuideWin::DrawOptionKeyMenu(Graphics& mask, int screenWidth) {
+    mask.TextSize = 40;
+    const Picture& upArrowMask = Deref(UPArrowIconMask(), "UPArrowIconMask");
+    MouseClickCheckX = Int(screenWidth / 2.0 - upArrowMask.Width() / 2.0);
+    MouseClickCheckY = OldMouseXPosition - upArrowMask.Height();
+    const int MX = MouseClickCheckX;
+    const int MY = MouseClickCheckY;
+    const int bandBottom = OldMouseXPosition + ShadeReadingHeight;
+    mask.DrawPicture(UpArrowIcon(), MX, MY);
+    const auto downArrow = DownArrowIcon();
+    mask.DrawPicture(downArrow, Int(screenWidth / 2.0 - Deref(downArrow, "DownArrowIcon").Width() / 2.0), bandBottom);
+    mask.ForeColor = Qt::white;
+    mask.FillRoundRect(0, OldMouseXPosition, screenWidth, ShadeReadingHeight, 10, 10);
+    mask.ForeColor = RGB(TransparentValue, TransparentValue, TransparentValue);
+    mask.TextFont = QStringLiteral("Arial Black");
+    mask.PenWidth = 5;
+    mask.PenHeight = 5;
+    mask.DrawRoundRect(MX - 160, MY - 30, 110, 50, 10, 10);
+    mask.DrawString(QStringLiteral("OFF"), MX - 150, MY + 10);
+    mask.DrawRoundRect(MX + 80, MY - 30, 135, 50, 10, 10);
+    mask.DrawString(QStringLiteral("QUIT"), MX + 90, MY + 10);
+    mask.DrawRoundRect(MX - 160, bandBottom + 40, 375, 50, 10, 10);
+    mask.TextSize = 30;
+    mask.DrawString(kRowLabel, MX - 150, bandBottom + 75);
+}
+
+bool ShadeGuideWin::Event_MouseDown(int X, int Y) {
+    if (!MouseDownGuard()) return false;
+    const int MX = MouseClickCheckX;
+    const int MY = MouseClickCheckY;
+    const bool inArrowColumn = Within(X, MX, MX + kArrowZone);
+    if (inArrowColumn && Within(Y, MY, MY + kArrowZone)) {
+        ResizeArrowValue = QStringLiteral("up");
+        yy = Y;
+        return true;
+    }
+    const int downArrowTop = MY + kArrowZone + OldReadingHeight;
+    if (inArrowColumn && Within(Y, downArrowTop, downArrowTop + kArrowZone)) {
+        ResizeArrowValue = QStringLiteral("down");
+        yy = Y;
+        return true;
+    }
+    if (Within(X, MX - 160, MX - 50) && Within(Y, MY - 30, MY + 20)) CloseWithTransition();
+    if (Within(X, MX + 80, MX + 215) && Within(Y, MY - 30, MY + 20)) QuitWithTransition();
+    const int rowTop = OldMouseXPosition + OldReadingHeight + 40;
+    if (Within(Y, rowTop, rowTop + 50)) TransparencyRowPressed(X);
+    return false;
+}
+
+void ShadeGuideWin::TransparencyRowPressed(int X) {
+    const SignZones& zones = TransparencySignZones();
+    const int MX = MouseClickCheckX;
+    if (Within(X, MX + zones.plusLeft, MX + zones.plusRight)) {
+        TransparentValue = TransparentValue + 20;
+        if (TransparentValue > 230) TransparentValue = 230;
+    } else if (Within(X, MX + zones.minusLeft, MX + zones.minusRight)) {
+        TransparentValue = TransparentValue - 20;
+        if (TransparentValue < 0) TransparentValue = 10;
+    }
+    SetTransparencyMBS(*this, TransparentValue);
+    Prefs().TransparentValue = TransparentValue;
+    Prefs().SavePrefMethod();
+}
+
+// The zones are placed over the signs as the row's label draws them, measured in the label's own
+// font: each sign's zone reaches halfway into the gap between the two signs, and as far again on
+// its outer side (the "-" zone no further than the row's right end).
+const ShadeGuideWin::SignZones& ShadeGuideWin::TransparencySignZones() {
+    static const SignZones zones = [] {
+        const auto scratch = NewPicture(1, 1, 32);
+        Graphics& g = Deref(scratch, "measuring picture").Graphics();
+        g.TextFont = QStringLiteral("Arial Black");
+        g.TextSize = 30;
+        const int labelLeft = -150;
+        const int plusLeft = labelLeft + Int(g.StringWidth(kRowLabelToPlus));
+        const int plusRight = labelLeft + Int(g.StringWidth(kRowLabelToPlus + QLatin1Char('+')));
+        const int minusLeft = labelLeft + Int(g.StringWidth(kRowLabelToPlus + QStringLiteral("+   ")));
+        const int minusRight = labelLeft + Int(g.StringWidth(kRowLabel));
+        const int split = Int((plusRight + minusLeft) / 2.0);
+        const int margin = split - plusRight;
+        return SignZones{plusLeft - margin, split, split + 1, std::min(minusRight + margin, 215)};
+    }();
+    return zones;
+}
+
+void ShadeGuideWin::Event_MouseDrag(int, int Y) {
+    if (ResizeArrowValue == QLatin1String("up")) {
+        const int newHeight = OldReadingHeight + yy - Y;
+        if (newHeight >= kMinimumBandHeight) {
+            OldMouseXPosition = OldMouseYPosition + Y - yy;
+            ShadeReadingHeight = newHeight;
+        } else {
+            ShadeReadingHeight = kMinimumBandHeight;
+            ResizeArrowValue = QStringLiteral("none");
+        }
+    } else if (ResizeArrowValue == QLatin1String("down")) {
+        const int newHeight = OldReadingHeight + Y - yy;
+        if (newHeight >= kMinimumBandHeight) {
+            ShadeReadingHeight = newHeight;
+        } else {
+            ShadeReadingHeight = kMinimumBandHeight;
+            ResizeArrowValue = QStringLiteral("none");
+        }
+    }
+}
+
+void ShadeGuideWin::Event_MouseUp(int, int) {
+    const int screenHeight = GlobalModule::GuideScreen().Height;
+    if (ShadeReadingHeight > screenHeight - 200) ShadeReadingHeight = screenHeight - 200;
+    Prefs().ShadeReadingHeight = ShadeReadingHeight;
+    Prefs().SavePrefMethod();
+    OldReadingHeight = ShadeReadingHeight;
+    OldMouseYPosition = OldMouseXPosition;
+}
