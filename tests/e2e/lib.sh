@@ -54,6 +54,7 @@ _E2E_CASE=
 
 fail() {
   echo "FAIL${_E2E_CASE:+ [$_E2E_CASE]}: $*" >&2
+  : >"$E2E_TMP/failed" # so that a fail inside $(...) is not reported again by the ERR trap
   exit 1
 }
 
@@ -67,6 +68,8 @@ begin_case() {
 
 _e2e_on_error() {
   local status=$1 line=$2 command=$3
+  ((BASH_SUBSHELL == 0)) || return 0
+  [[ -e "$E2E_TMP/failed" ]] && return 0
   echo "FAIL${_E2E_CASE:+ [$_E2E_CASE]}: command failed with status $status at $E2E_TEST_NAME.sh:$line: $command" >&2
 }
 trap '_e2e_on_error $? $LINENO "$BASH_COMMAND"' ERR
@@ -174,12 +177,15 @@ _e2e_start_xvfb() {
       [[ -e /tmp/.X$display-lock ]] && continue
       ready=$E2E_TMP/xvfb-ready
       : >"$ready"
-      Xvfb ":$display" -screen 0 "${size}x24" -nolisten tcp -noreset -dpi 96 \
-        -displayfd 3 3>"$ready" </dev/null >>"$log" 2>&1 &
+      rm -rf "$E2E_TMP/fb"
+      mkdir -p "$E2E_TMP/fb"
+      Xvfb ":$display" -screen 0 "${size}x24" -nolisten tcp -noreset -dpi 96 -nocursor \
+        -fbdir "$E2E_TMP/fb" -displayfd 3 3>"$ready" </dev/null >>"$log" 2>&1 &
       _E2E_XVFB_PID=$!
       if wait_until "[[ -s '$ready' ]] || ! _e2e_alive $_E2E_XVFB_PID" 10 &&
         [[ -s "$ready" ]] && [[ "$(tr -d '\n' <"$ready")" == "$display" ]]; then
         export DISPLAY=:$display
+        _E2E_FRAMEBUFFER=$E2E_TMP/fb/Xvfb_screen0
         return 0
       fi
       kill "$_E2E_XVFB_PID" 2>/dev/null || true
@@ -433,11 +439,17 @@ read_pref_colour() {
 # ---------------------------------------------------------------------------------------------
 # Screenshots and pixels. Colours are "R G B" strings of decimal bytes.
 
-# screenshot NAME — grabs the root window into TEST_RESULTS/NAME.png and prints that path.
+# Screens are read from Xvfb's framebuffer file, not with GetImage (xwd -root, import): under a
+# compositor GetImage draws translucent windows as if they were opaque, so it shows neither the
+# blending nor what lies beneath, while the framebuffer holds what the compositor painted.
+_E2E_FRAMEBUFFER=
+
+# screenshot NAME — the screen as shown into TEST_RESULTS/NAME.png; prints that path.
 screenshot() {
   local name=${1%.png} file
+  [[ -n "$_E2E_FRAMEBUFFER" ]] || fail "screenshot: no desktop (start_desktop first)"
   file=$TEST_RESULTS/$name.png
-  xwd -root -silent | "$CONVERT" xwd:- -write "png:$file" -depth 8 "rgb:$E2E_TMP/raw/$name.rgb"
+  "$CONVERT" "xwd:$_E2E_FRAMEBUFFER" -write "png:$file" -depth 8 "rgb:$E2E_TMP/raw/$name.rgb"
   echo "$file"
 }
 
@@ -455,7 +467,7 @@ pixel_at() {
 }
 
 _e2e_live_pixel() { # X Y — a pixel of the screen now, without keeping a file
-  xwd -root -silent 2>/dev/null | "$CONVERT" xwd:- -crop "1x1+$1+$2" +repage -depth 8 rgb:- | od -An -tu1 | xargs
+  "$CONVERT" "xwd:$_E2E_FRAMEBUFFER" -crop "1x1+$1+$2" +repage -depth 8 rgb:- | od -An -tu1 | xargs
 }
 
 # colour_near "R G B" "R G B" [TOLERANCE] — true when each channel differs by at most TOLERANCE (default 8).
@@ -563,12 +575,15 @@ window_geometry() {
 window_name() { xdotool getwindowname "$1" 2>/dev/null || true; }            # ID
 window_mapped() { xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'; }
 
-# tray_icons — the windows docked in the tray host's panel, one id (hex) a line.
+# tray_icons — the client windows docked in the tray host's panel (the icons), one id a line.
 tray_icons() {
-  local panel
+  local panel id
   panel=$(xdotool search --onlyvisible --classname '^panel$' 2>/dev/null | head -n1) || true
   [[ -n "$panel" ]] || return 0
-  xwininfo -id "$panel" -children | awk '/^ +0x[0-9a-f]+ / && !/has no name/ { print $1 }'
+  # Docked icons sit in sockets of the panel; only the clients' own windows carry a class.
+  for id in $(xwininfo -id "$panel" -tree | awk '/^ +0x[0-9a-f]+ .*\("/ { print $1 }'); do
+    printf '%d\n' "$id"
+  done
 }
 
 # ---------------------------------------------------------------------------------------------
