@@ -1,0 +1,108 @@
+// The shade guide's image rebuild beside the floor of touching a screen's pixels once (filling one
+// screen-sized ARGB buffer and copying it), at three screen sizes, and the tick in which nothing
+// changed, which must not allocate.
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QImage>
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+#include "core/GlobalModule.h"
+#include "framework/Application.h"
+#include "guides/ShadeGuideWin.h"
+#include "pack/CGSTransitionMBS.h"
+#include "settings/PrefClass.h"
+#include "support/FakeDesktop.h"
+
+namespace {
+std::atomic<long> allocations{0};
+
+void Floor(benchmark::State& state) {
+    const int width = static_cast<int>(state.range(0));
+    const int height = static_cast<int>(state.range(1));
+    QImage screen(width, height, QImage::Format_ARGB32_Premultiplied);
+    QImage copy(width, height, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        screen.fill(qRgba(32, 64, 128, 255));
+        std::memcpy(copy.bits(), screen.constBits(), static_cast<size_t>(screen.sizeInBytes()));
+        benchmark::DoNotOptimize(copy.constBits());
+    }
+}
+
+// What start-up gives the guides: the bundle's pictures beside the benchmark's build folder and a
+// settings record. Transitions play in zero time.
+void PrepareProgram() {
+    static const bool prepared = [] {
+        const QString bundle = QCoreApplication::applicationDirPath() + QStringLiteral("/../Orvalentique.app");
+        Application::OverrideExecutableFile((bundle + QStringLiteral("/Contents/MacOS/orvalentique")).toStdString());
+        CGSTransitionMBS::PlayInZeroTime(true);
+        GlobalModule::MyPref = std::make_shared<PrefClass>();
+        GlobalModule::MyPref->ReadPrefMethod();
+        GlobalModule::MyPref->ShadeColor = 0x204080;
+        return true;
+    }();
+    (void)prepared;
+}
+
+std::shared_ptr<ShadeGuideWin> OpenShade(FakeDesktop& desktop, int width, int height) {
+    PrepareProgram();
+    desktop.screens = {QRect(0, 0, width, height)};
+    desktop.pointer = QPoint(width / 3, height / 2);
+    const auto guide = ShadeGuideWin::Instance();
+    guide->Show();
+    guide->SetLeft(0);
+    guide->SetTop(0);
+    guide->SetWidth(width);
+    guide->SetHeight(height);
+    guide->MakeShadeImageMethod();
+    return guide;
+}
+
+void Rebuild(benchmark::State& state, Qt::KeyboardModifiers keys) {
+    FakeDesktop& desktop = FakeDesktop::InstallNew();
+    const auto guide = OpenShade(desktop, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    desktop.modifiers = keys;
+    int step = 0;
+    for (auto _ : state) {
+        desktop.pointer.setY(static_cast<int>(state.range(1)) / 2 + (++step % 2));
+        guide->MakeShadeImageMethod();
+    }
+    guide->Close();
+    ReleaseAllWindows();
+}
+
+void ShadeRebuild(benchmark::State& state) { Rebuild(state, Qt::NoModifier); }
+void ShadeRebuildWithMenu(benchmark::State& state) { Rebuild(state, Qt::AltModifier); }
+
+void ShadeIdleTick(benchmark::State& state) {
+    FakeDesktop& desktop = FakeDesktop::InstallNew();
+    const auto guide = OpenShade(desktop, 1920, 1080);
+    guide->DrawTimer_Action();
+    const long before = allocations.load();
+    for (auto _ : state) guide->DrawTimer_Action();
+    state.counters["allocations"] = static_cast<double>(allocations.load() - before);
+    guide->Close();
+    ReleaseAllWindows();
+}
+
+void ScreenSizes(benchmark::internal::Benchmark* benchmark) {
+    benchmark->Args({1280, 800})->Args({1920, 1080})->Args({3840, 2160})->Unit(benchmark::kMillisecond);
+}
+}  // namespace
+
+BENCHMARK(Floor)->Apply(ScreenSizes);
+BENCHMARK(ShadeRebuild)->Apply(ScreenSizes);
+BENCHMARK(ShadeRebuildWithMenu)->Apply(ScreenSizes);
+BENCHMARK(ShadeIdleTick);
+
+// Counts every allocation of the process, so that the idle tick can show it makes none.
+void* operator new(size_t size) {
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* block = std::malloc(size ? size : 1)) return block;
+    throw std::bad_alloc();
+}
+void operator delete(void* block) noexcept { std::free(block); }
+void operator delete(void* block, size_t) noexcept { std::free(block); }
