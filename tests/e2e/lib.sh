@@ -18,9 +18,14 @@ fi
 E2E_BUILD_DIR=$(cd "$E2E_BUILD_DIR" && pwd)
 E2E_RESULTS=${E2E_RESULTS:-$E2E_BUILD_DIR/e2e-results}
 # Screenshots and logs of this test, kept for people to look at after the run.
+# If the same test is running elsewhere against this build, its folder is left alone.
 TEST_RESULTS=$E2E_RESULTS/$E2E_TEST_NAME
+if [[ -f "$TEST_RESULTS/.owner" ]] && kill -0 "$(cat "$TEST_RESULTS/.owner")" 2>/dev/null; then
+  TEST_RESULTS=$E2E_RESULTS/$E2E_TEST_NAME.$$
+fi
 rm -rf "$TEST_RESULTS"
 mkdir -p "$TEST_RESULTS"
+echo $$ >"$TEST_RESULTS/.owner"
 
 APP_BIN=$E2E_BUILD_DIR/Orvalentique.app/Contents/MacOS/orvalentique
 CONVERT=/usr/bin/convert # /usr/local/bin/convert may be something else
@@ -100,7 +105,7 @@ assert_no_file() { [[ ! -e "$1" ]] || fail "${2:-unexpected file} $1 exists"; }
 # ---------------------------------------------------------------------------------------------
 # Waiting.
 
-_e2e_now_ms() {
+now_ms() {
   local t=${EPOCHREALTIME/[.,]/}
   echo $((t / 1000))
 }
@@ -112,14 +117,14 @@ wait_until() {
   (($# >= 2)) || fail "wait_until needs a command and a timeout"
   local timeout=${!#}
   local -a command=("${@:1:$#-1}")
-  local deadline=$(($(_e2e_now_ms) + ${timeout%.*} * 1000 + 10#$(_e2e_fraction_ms "$timeout")))
+  local deadline=$(($(now_ms) + ${timeout%.*} * 1000 + 10#$(_e2e_fraction_ms "$timeout")))
   while :; do
     if ((${#command[@]} == 1)); then
       eval "${command[0]}" && return 0
     else
       "${command[@]}" && return 0
     fi
-    (($(_e2e_now_ms) >= deadline)) && return 1
+    (($(now_ms) >= deadline)) && return 1
     sleep 0.1
   done
 }
@@ -174,7 +179,7 @@ _e2e_start_xvfb() {
   # only once it listens, so a number we lost to someone else is never mistaken for ours.
   for attempt in 1 2 3 4 5 6; do
     for display in 90 91 92 93 94 95 96 97 98 99; do
-      [[ -e /tmp/.X$display-lock ]] && continue
+      _e2e_display_taken "$display" && continue
       ready=$E2E_TMP/xvfb-ready
       : >"$ready"
       rm -rf "$E2E_TMP/fb"
@@ -195,6 +200,13 @@ _e2e_start_xvfb() {
     sleep 1
   done
   fail "no free X display in :90..:99 for Xvfb (see $log)"
+}
+
+_e2e_display_taken() { # a lock whose server still runs (Xvfb clears a stale one itself)
+  local lock=/tmp/.X$1-lock pid
+  [[ -e "$lock" ]] || return 1
+  pid=$(tr -dc '0-9' <"$lock" 2>/dev/null) || return 0
+  [[ -z "$pid" ]] || kill -0 "$pid" 2>/dev/null
 }
 
 _e2e_start_compositor() {
@@ -261,6 +273,7 @@ _e2e_cleanup() {
   for ((i = ${#_E2E_PIDS[@]} - 1; i >= 0; i--)); do _e2e_end_process "${_E2E_PIDS[i]}"; done
   [[ -n "$_E2E_XVFB_PID" ]] && _e2e_end_process "$_E2E_XVFB_PID"
   rm -rf "$E2E_TMP"
+  rm -f "$TEST_RESULTS/.owner"
   exit "$status"
 }
 trap _e2e_cleanup EXIT
@@ -272,7 +285,7 @@ trap 'exit 143' TERM
 
 # launch_app [VAR=VALUE...] — starts the built program on the desktop with this test's config
 # folder, in the background; stdout and stderr go to TEST_RESULTS/app-N.out / app-N.err
-# (APP_STDOUT, APP_STDERR). Sets APP_PID. Returns once the process has started.
+# (APP_STDOUT, APP_STDERR). Sets APP_PID. Returns at once: wait for what it should show.
 launch_app() {
   [[ -x "$APP_BIN" ]] || fail "no program at $APP_BIN (build first)"
   [[ -z "$APP_PID" ]] || ! app_running || fail "launch_app: the program is still running (stop_app first)"
@@ -329,8 +342,8 @@ assert_exit_status() {
     fail "the program exited with status ${APP_STATUS:-none}, expected $1; stderr: $(_e2e_head "$APP_STDERR")"
 }
 
-# assert_not_signalled — the program ended by exiting, not by a crash or abort (a SIGTERM that
-# Qt turns into a normal exit is fine; a status above 128 other than 143 is not).
+# assert_not_signalled — the program ended by exiting or by our SIGTERM (143), not by a crash
+# or an abort.
 assert_not_signalled() {
   [[ -n "$APP_STATUS" ]] || fail "assert_not_signalled: the program has not ended"
   if ((APP_STATUS > 128 && APP_STATUS != 143)); then
@@ -398,6 +411,7 @@ _e2e_pref_bytes() { # fills _E2E_BYTES with the file's bytes as numbers
   _E2E_BYTES=()
   [[ -f "$PREF_FILE" ]] || return 1
   read -r -a _E2E_BYTES <<<"$(od -An -tu1 -v "$PREF_FILE" | tr '\n' ' ')"
+  ((${#_E2E_BYTES[@]} > 0))
 }
 
 # read_pref_kind — the stored guide kind ("Shade", ...); fails if there is no file.

@@ -8,6 +8,7 @@ for display in unset ":$((RANDOM % 1000 + 3000))"; do
   err=$TEST_RESULTS/nodisplay-${display#:}.err
   out=$TEST_RESULTS/nodisplay-${display#:}.out
   status=0
+  started=$(now_ms)
   if [[ $display == unset ]]; then
     env -u DISPLAY -u QT_QPA_PLATFORM -u WAYLAND_DISPLAY timeout 10 "$APP_BIN" </dev/null >"$out" 2>"$err" || status=$?
   else
@@ -15,6 +16,8 @@ for display in unset ":$((RANDOM % 1000 + 3000))"; do
     DISPLAY=$display env -u QT_QPA_PLATFORM -u WAYLAND_DISPLAY timeout 10 "$APP_BIN" </dev/null >"$out" 2>"$err" || status=$?
   fi
   assert_ne 124 "$status" "DISPLAY $display: the program still ran after 10 s"
+  elapsed=$(($(now_ms) - started))
+  ((elapsed < 3000)) || fail "DISPLAY $display: took ${elapsed} ms to give up"
   ((status != 0 && status < 128)) || fail "DISPLAY $display: expected a plain failure status, got $status; stderr: $(cat "$err")"
   assert_eq 1 "$(wc -l <"$err")" "DISPLAY $display: lines on stderr ($(cat "$err"))"
   assert_eq "" "$(cat "$out")" "DISPLAY $display: stdout"
