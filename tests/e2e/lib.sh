@@ -211,6 +211,7 @@ _e2e_display_taken() { # a lock whose server still runs (Xvfb clears a stale one
 
 _e2e_start_compositor() {
   spawn xcompmgr xcompmgr -n
+  COMPOSITOR_PID=$SPAWNED_PID
   wait_until "xdotool search --name '^xcompmgr\$' >/dev/null 2>&1" 5 ||
     fail "xcompmgr did not take over compositing on $DISPLAY"
   # The compositor paints the desktop on the first damage only; a window mapped for a moment
@@ -218,7 +219,7 @@ _e2e_start_compositor() {
   local flash_log=$E2E_TMP/flash.log
   xev -geometry 1x1+0+0 -name e2e-flash </dev/null >"$flash_log" 2>&1 &
   local flash=$!
-  wait_until "grep -q MapNotify '$flash_log'" 5 || true
+  wait_until "grep -q MapNotify '$flash_log' 2>/dev/null" 5 || true
   kill "$flash" 2>/dev/null || true
   wait "$flash" 2>/dev/null || true
   wait_until "[[ \"\$(_e2e_live_pixel $((DESKTOP_WIDTH - 1)) $((DESKTOP_HEIGHT - 1)))\" == '$DESKTOP_GREY' ]]" 5 ||
@@ -228,8 +229,19 @@ _e2e_start_compositor() {
 _e2e_start_tray() {
   spawn trayer trayer --edge top --align right --widthtype request --height 24 \
     --transparent false --SetDockType true --SetPartialStrut true --expand true
+  TRAY_PID=$SPAWNED_PID
   wait_until "xdotool search --onlyvisible --classname '^panel\$' >/dev/null 2>&1" 5 ||
     fail "trayer did not show its panel on $DISPLAY"
+}
+
+# stop_tray — takes the tray host away (as when a desktop has no tray) and waits until it is gone.
+TRAY_PID=
+stop_tray() {
+  [[ -n "$TRAY_PID" ]] || fail "stop_tray: no tray host was started"
+  _e2e_end_process "$TRAY_PID"
+  TRAY_PID=
+  wait_until "[[ -z \"\$(xdotool search --onlyvisible --classname '^panel\$' 2>/dev/null)\" ]]" 5 ||
+    fail "the tray host's panel did not go"
 }
 
 # spawn NAME COMMAND... — starts a helper in the background with its output in
@@ -242,6 +254,9 @@ spawn() {
   SPAWNED_PID=$!
   _E2E_PIDS+=("$SPAWNED_PID")
 }
+
+# end_process PID — ends a process the test started (SIGTERM, then SIGKILL after 3 s) and reaps it;
+end_process() { _e2e_end_process "$1"; }
 
 # on_cleanup COMMAND — a command (one string, eval'd) to run when the test exits, before the
 # desktop goes away. Do not set your own EXIT trap.
@@ -480,7 +495,9 @@ pixel_at() {
   fi
 }
 
-_e2e_live_pixel() { # X Y — a pixel of the screen now, without keeping a file
+# live_pixel X Y — "R G B" of the screen now, without keeping a file (for wait_until).
+live_pixel() { _e2e_live_pixel "$@"; }
+_e2e_live_pixel() {
   "$CONVERT" "xwd:$_E2E_FRAMEBUFFER" -crop "1x1+$1+$2" +repage -depth 8 rgb:- | od -An -tu1 | xargs
 }
 
@@ -609,8 +626,8 @@ start_click_probe() {
   local name=${5:-probe}
   spawn "$name" xev -geometry "$3x$4+$1+$2" -name "e2e-$name" -event button -event structure
   PROBE_LOG=$TEST_RESULTS/$name.log
-  wait_until "grep -q MapNotify '$PROBE_LOG'" 5 || fail "the click probe window did not appear"
+  wait_until "grep -q MapNotify '$PROBE_LOG' 2>/dev/null" 5 || fail "the click probe window did not appear"
 }
 
 # probe_presses [LOG] — how many button presses the probe has received.
-probe_presses() { grep -c '^ButtonPress event' "${1:-$PROBE_LOG}" || true; }
+probe_presses() { grep -c '^ButtonPress event' "${1:-$PROBE_LOG}" 2>/dev/null || true; }
