@@ -2,8 +2,11 @@
 
 #include "core/GlobalModule.h"
 #include "framework/FolderItem.h"
+#include "framework/NilObjectException.h"
 #include "guides/GuideOpener.h"
+#include "menus/MenuBar1.h"
 #include "settings/PrefClass.h"
+#include "windows/AboutWin.h"
 
 App* App::Instance() { return static_cast<App*>(Application::Instance()); }
 
@@ -18,11 +21,18 @@ void App::Event_Open() {
     if (!AppFirstRunValue) AutoRunByPrefMethod();
 }
 
-void App::Event_EnableMenuItems() {}
+void App::Event_EnableMenuItems() {
+    Deref(PrefMenu(), "PrefMenu").SetEnabled(true);
+    Deref(AboutMenu(), "AboutMenu").SetEnabled(true);
+}
 
+// The settings window connects here when it exists.
 bool App::PrefMenu_Action() { return true; }
 
-bool App::AboutMenu_Action() { return true; }
+bool App::AboutMenu_Action() {
+    AboutWin::Instance()->Show();
+    return true;
+}
 
 void App::AutoRunByPrefMethod() {
     GlobalModule::CurrScreenNum = GlobalModule::MyPref->SelectScreen;

@@ -6,6 +6,7 @@
 #include "core/GlobalModule.h"
 #include "framework/HandlerGuard.h"
 #include "framework/Window.h"
+#include "menus/MenuBar1.h"
 
 namespace {
 std::unique_ptr<App> theApp;
@@ -32,7 +33,10 @@ void Startup() {
 // The program opens no documents, so it declares no file types.
 void InitFileTypes() {}
 
-void NewAppInstance() { theApp = std::make_unique<App>(); }
+void NewAppInstance() {
+    theApp = std::make_unique<App>();
+    theApp->SetMenuBar(MenuBar1::Instance());
+}
 
 void ApplicationAddMenuHandlers() {
     App* app = theApp.get();
@@ -42,6 +46,7 @@ void ApplicationAddMenuHandlers() {
 
 void finalize() {
     ReleaseAllWindows();
+    MenuBar1::ReleaseInstance();
     GlobalModule::Reset();
     theApp.reset();
 }

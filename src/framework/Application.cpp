@@ -6,6 +6,7 @@
 
 #include "framework/FolderItem.h"
 #include "framework/HandlerGuard.h"
+#include "framework/MenuBar.h"
 
 namespace {
 Application* registered = nullptr;
@@ -52,7 +53,10 @@ bool Application::HandleMenu(const QString& itemName) {
     return handled;
 }
 
-void Application::SetMenuBar(std::shared_ptr<MenuBar> menuBar) { menuBar_ = std::move(menuBar); }
+void Application::SetMenuBar(std::shared_ptr<MenuBar> menuBar) {
+    menuBar_ = std::move(menuBar);
+    if (menuBar_) menuBar_->ShowAsApplicationMenuBar();
+}
 
 std::shared_ptr<MenuBar> Application::CurrentMenuBar() const { return menuBar_; }
 

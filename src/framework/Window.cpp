@@ -2,14 +2,17 @@
 
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <QWidget>
 #include <algorithm>
 
 #include "framework/Desktop.h"
 #include "framework/HandlerGuard.h"
+#include "framework/MenuBar.h"
 #include "framework/Timer.h"
 
 // The Qt widget behind a Window: it hands Qt's events to the window's handlers.
@@ -118,7 +121,26 @@ void Window::SetHeight(int height) { widget_->resize(Width(), height); }
 int Window::MouseX() const { return Desktop::Current().PointerPosition().x() - Left(); }
 int Window::MouseY() const { return Desktop::Current().PointerPosition().y() - Top(); }
 
-QWidget* Window::Widget() const { return widget_; }
+QWidget* Window::Widget() const { return contents_ ? contents_ : widget_; }
+
+void Window::SetMenuBar(std::shared_ptr<MenuBar> menuBar) {
+    if (!contents_) {
+        auto* layout = new QVBoxLayout(widget_);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(0);
+        contents_ = new QWidget(widget_);
+        layout->addWidget(contents_);
+    }
+    QLayout* layout = widget_->layout();
+    delete layout->menuBar();
+    menuBar_ = std::move(menuBar);
+    layout->setMenuBar(menuBar_ ? menuBar_->NewQMenuBar(widget_) : nullptr);
+}
+
+int Window::MenuBarHeight() const {
+    const auto* bar = contents_ ? qobject_cast<const QMenuBar*>(widget_->layout()->menuBar()) : nullptr;
+    return bar && !bar->isNativeMenuBar() ? bar->sizeHint().height() : 0;
+}
 
 void Window::SetFrame(WindowFrame frame) {
     frame_ = frame;
@@ -140,7 +162,7 @@ void Window::ApplyFrame() {
 
 void Window::SetTitle(const QString& title) { widget_->setWindowTitle(title); }
 
-void Window::SetDesignSize(int width, int height) { widget_->resize(width, height); }
+void Window::SetDesignSize(int width, int height) { widget_->resize(width, height + MenuBarHeight()); }
 
 void Window::SetResizeable(bool resizeable) {
     if (resizeable) {

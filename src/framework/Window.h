@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+class MenuBar;
 class QPainter;
 class QWidget;
 class Timer;
@@ -57,6 +58,7 @@ public:
     bool Composite() const { return composite_; }
     void SetComposite(bool composite) { composite_ = composite; }
 
+    // The widget that holds the window's controls, below the menu bar when the window has one.
     QWidget* Widget() const;
 
     // Design settings, applied by Layout.
@@ -67,6 +69,11 @@ public:
     void SetFullScreen(bool fullScreen) { fullScreen_ = fullScreen; }
     bool FullScreen() const { return fullScreen_; }
     void SetVisibleAtCreation(bool visible) { visibleAtCreation_ = visible; }
+    // Shows the menu bar at the top of the window, above the area of Widget(); the design size is
+    // that area's, so Layout sets the menu bar before the size. Where the platform shows menu bars
+    // outside the windows (macOS), the window's area is not reduced.
+    void SetMenuBar(std::shared_ptr<MenuBar> menuBar);
+    std::shared_ptr<MenuBar> CurrentMenuBar() const { return menuBar_; }
 
     // Called back once when the window closes; the single-instance registry uses it.
     void SetClosedCallback(std::function<void()> onClosed) { onClosed_ = std::move(onClosed); }
@@ -94,8 +101,11 @@ public:
 private:
     friend class WindowWidget;
     void ApplyFrame();
+    int MenuBarHeight() const;
 
     WindowWidget* widget_;
+    QWidget* contents_ = nullptr;
+    std::shared_ptr<MenuBar> menuBar_;
     std::vector<Timer*> timers_;
     std::function<void()> onClosed_;
     WindowFrame frame_ = WindowFrame::Document;

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QPushButton>
+#include <functional>
+
+class QShortcut;
+
+// A push button. Pressing it, by the mouse, the keyboard or as its window's cancel button, runs
+// the Action its window binds.
+class PushButton : public QPushButton {
+public:
+    explicit PushButton(QWidget* parent);
+
+    // The cancel button is pressed by the Escape key as well, while its window is active.
+    void SetCancel(bool cancel);
+
+    std::function<void()> Action;
+
+private:
+    QShortcut* escapeShortcut_ = nullptr;
+};

@@ -1,0 +1,35 @@
+#include "framework/StaticText.h"
+
+#include <QMouseEvent>
+
+#include "framework/HandlerGuard.h"
+
+StaticText::StaticText(QWidget* parent) : QLabel(parent) {}
+
+void StaticText::SetText(const QString& text) {
+    QString lines = text;
+    lines.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    setText(lines);
+}
+
+void StaticText::mousePressEvent(QMouseEvent* event) {
+    const QPoint at = event->position().toPoint();
+    pressAccepted_ = false;
+    if (MouseDown) CatchAndReport("MouseDown", [&] { pressAccepted_ = MouseDown(at.x(), at.y()); });
+    event->accept();
+}
+
+// Qt sends the release to the widget that took the press, even when the pointer has left it.
+void StaticText::mouseReleaseEvent(QMouseEvent* event) {
+    if (!std::exchange(pressAccepted_, false)) return;
+    const QPoint at = event->position().toPoint();
+    if (MouseUp) CatchAndReport("MouseUp", [&] { MouseUp(at.x(), at.y()); });
+}
+
+void StaticText::enterEvent(QEnterEvent*) {
+    if (MouseEnter) CatchAndReport("MouseEnter", MouseEnter);
+}
+
+void StaticText::leaveEvent(QEvent*) {
+    if (MouseExit) CatchAndReport("MouseExit", MouseExit);
+}
