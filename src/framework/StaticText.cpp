@@ -12,11 +12,15 @@ void StaticText::SetText(const QString& text) {
     setText(lines);
 }
 
+// A label without a MouseDown handler leaves the press to the window beneath it.
 void StaticText::mousePressEvent(QMouseEvent* event) {
-    const QPoint at = event->position().toPoint();
     pressAccepted_ = false;
-    if (MouseDown) CatchAndReport("MouseDown", [&] { pressAccepted_ = MouseDown(at.x(), at.y()); });
-    event->accept();
+    if (!MouseDown) {
+        QLabel::mousePressEvent(event);
+        return;
+    }
+    const QPoint at = event->position().toPoint();
+    CatchAndReport("MouseDown", [&] { pressAccepted_ = MouseDown(at.x(), at.y()); });
 }
 
 // Qt sends the release to the widget that took the press, even when the pointer has left it.
