@@ -12,12 +12,14 @@ App* App::Instance() { return static_cast<App*>(Application::Instance()); }
 
 void App::Event_Open() {
     SetAutoQuit(false);
+    GlobalModule::GetMyProcessIDMethod();
     CheckFirstRunMethod();
     GlobalModule::MyPref = std::make_shared<PrefClass>();
     GlobalModule::MyPref->ReadPrefMethod();
     GlobalModule::ShadeWinOpenValue = false;
     GlobalModule::UnderlineWinOpenValue = false;
     GlobalModule::RectangleWinOpenValue = false;
+    GlobalModule::CreateMenubarMethodNew();
     if (!AppFirstRunValue) AutoRunByPrefMethod();
 }
 

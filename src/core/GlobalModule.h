@@ -27,6 +27,15 @@ extern std::vector<std::shared_ptr<void>> items;
 // falls back to the first screen, so a guide always opens where the user can see it.
 ScreenInfo GuideScreen();
 
+// The program's own process, found again in the system's process list (core/ProcessHelpers.cpp).
+void GetMyProcessIDMethod();
+void HideMyProcessMethod();
+void ShowIfHideMeMethod();
+void FrontMostMethod();
+
+// Builds the status-bar item and its menu (menus/StatusMenu.cpp).
+void CreateMenubarMethodNew();
+
 // Returns the module state to what it is before start-up; shut-down and tests use it.
 void Reset();
 }  // namespace GlobalModule

@@ -3,10 +3,14 @@
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
+#include <QUrl>
 
+#include "framework/Application.h"
 #include "framework/BinaryStream.h"
+#include "framework/Dialogs.h"
 #include "framework/PictDecoder.h"
 #include "framework/Picture.h"
+#include "framework/ProgramWindows.h"
 
 FolderItem::FolderItem(std::filesystem::path path) : path_(std::move(path)) {}
 
@@ -53,6 +57,28 @@ std::shared_ptr<Picture> FolderItem::OpenAsPicture() const {
     }
     if (image.isNull()) return nullptr;
     return std::make_shared<Picture>(image);
+}
+
+bool FolderItem::IsApplicationBundle() const {
+    std::error_code error;
+    return Name().endsWith(QLatin1String(".app")) && std::filesystem::is_directory(path_, error);
+}
+
+void FolderItem::Launch(bool activate) const {
+    if (IsRunningBundle()) {
+        if (activate) ActivateProgram();
+        return;
+    }
+    Dialogs::Current().OpenUrl(QUrl::fromLocalFile(NativePath()).toString(QUrl::FullyEncoded));
+}
+
+bool FolderItem::IsRunningBundle() const {
+    const auto executable = Application::ExecutableFile();
+    const auto macOS = executable->Parent();
+    const auto contents = macOS ? macOS->Parent() : nullptr;
+    const auto bundle = contents ? contents->Parent() : nullptr;
+    std::error_code error;
+    return bundle && bundle->IsApplicationBundle() && std::filesystem::equivalent(bundle->Path(), path_, error);
 }
 
 namespace SpecialFolder {

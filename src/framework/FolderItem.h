@@ -30,7 +30,15 @@ public:
     // ".pct" extension); nullptr for anything else or when the file cannot be read as one.
     std::shared_ptr<Picture> OpenAsPicture() const;
 
+    // A folder whose name ends in ".app": an application bundle.
+    bool IsApplicationBundle() const;
+    // Opens the item. The running program's own bundle is already open: with activate it makes
+    // the program the active application. Anything else opens with the desktop's handler.
+    void Launch(bool activate) const;
+
 private:
+    bool IsRunningBundle() const;
+
     std::filesystem::path path_;
 };
 

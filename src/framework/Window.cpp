@@ -20,6 +20,8 @@ class WindowWidget : public QWidget {
 public:
     explicit WindowWidget(Window* owner) : owner_(owner) {}
 
+    Window* Owner() const { return owner_; }
+
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
@@ -105,6 +107,11 @@ void Window::Close() {
 }
 
 void Window::Refresh(bool) { widget_->update(); }
+
+Window* Window::Of(const QWidget* widget) {
+    const auto* own = dynamic_cast<const WindowWidget*>(widget);
+    return own ? own->Owner() : nullptr;
+}
 
 bool Window::IsVisible() const { return widget_->isVisible(); }
 

@@ -41,6 +41,8 @@ public:
 
     bool IsVisible() const;
     bool IsClosed() const { return closed_; }
+    // The window whose top-level widget this is; nullptr for any other widget.
+    static Window* Of(const QWidget* widget);
 
     int Left() const;
     int Top() const;

@@ -1,0 +1,57 @@
+#include "menus/MyCocoaMenuItemMBS.h"
+
+#include "core/App.h"
+#include "core/GlobalModule.h"
+#include "guides/ShadeGuideWin.h"
+#include "settings/PrefClass.h"
+
+void MyCocoaMenuItemMBS::Event_Action() {
+    switch (tag) {
+        case 1: {  // Shade Guide
+            CloseOpenGuides();
+            StoreGuideKind(QStringLiteral("Shade"));
+            // The earlier window was closed above, so this is a fresh one with the geometry it
+            // is created with.
+            const auto guide = ShadeGuideWin::Instance();
+            guide->Show();
+            guide->MakeShadeImageMethod();
+            break;
+        }
+        case 2:  // Underline Guide
+            // The underline guide connects here when it exists.
+            break;
+        case 3:  // Rectangle Guide
+            // The rectangle guide connects here when it exists.
+            break;
+        case 4:  // Orvalentique OFF: by CurrGuideType alone, so a guide not open is made and closed.
+            if (GlobalModule::CurrGuideType == QLatin1String("Shade")) {
+                ShadeGuideWin::Instance()->Close();
+            }
+            // The underline and rectangle guides connect here, in that order, when they exist.
+            break;
+        case 5:  // Preferences...
+            GlobalModule::FrontMostMethod();
+            // The settings window is shown here when it exists.
+            break;
+        case 6:  // About Orvalentique...
+            GlobalModule::FrontMostMethod();
+            // The about window is shown here when it exists.
+            break;
+        case 7:  // Quit
+            App::Instance()->Quit(0);
+            break;
+    }
+}
+
+// Referring to a guide window class creates a window, so each guide is named only when its
+// guide-open flag says it is open.
+void MyCocoaMenuItemMBS::CloseOpenGuides() {
+    if (GlobalModule::ShadeWinOpenValue) ShadeGuideWin::Instance()->Close();
+    // The underline and rectangle guides connect here, in that order, when they exist.
+}
+
+void MyCocoaMenuItemMBS::StoreGuideKind(const QString& kind) {
+    GlobalModule::MyPref->GuideType = kind;
+    GlobalModule::MyPref->SavePrefMethod();
+    GlobalModule::CurrGuideType = GlobalModule::MyPref->GuideType;
+}
