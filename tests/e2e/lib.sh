@@ -315,6 +315,8 @@ launch_app() {
 
 # app_running — true while the program launched last is alive.
 app_running() { [[ -n "$APP_PID" ]] && _e2e_alive "$APP_PID"; }
+# app_exited — true once it has ended (then wait_app_exit 0 collects its status).
+app_exited() { ! app_running; }
 
 # wait_app_exit TIMEOUT — waits for the program to end by itself and sets APP_STATUS (128 + n
 # when signal n ended it). Returns 1 if it is still running after the timeout.
