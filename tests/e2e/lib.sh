@@ -558,6 +558,25 @@ wait_for_pixel() {
   fi
 }
 
+# wait_screen_still [TIMEOUT] — waits until the screen has not changed for 0.3 s (a transition has
+# played out, the compositor has caught up); fails after the timeout (default 5 s).
+wait_screen_still() {
+  local timeout=${1:-5} last= now still=0 deadline
+  deadline=$(($(now_ms) + ${timeout%.*} * 1000 + 10#$(_e2e_fraction_ms "$timeout")))
+  while :; do
+    now=$(cksum <"$_E2E_FRAMEBUFFER")
+    if [[ "$now" == "$last" ]]; then
+      still=$((still + 1))
+      ((still >= 3)) && return 0
+    else
+      still=0
+      last=$now
+    fi
+    (($(now_ms) < deadline)) || fail "the screen was still changing after ${timeout}s"
+    sleep 0.1
+  done
+}
+
 # ---------------------------------------------------------------------------------------------
 # Pointer and keyboard (xdotool key names: alt, shift, ctrl, super, Escape, Return, ...).
 
