@@ -4,6 +4,8 @@
 #include "core/GlobalModule.h"
 #include "guides/ShadeGuideWin.h"
 #include "settings/PrefClass.h"
+#include "windows/AboutWin.h"
+#include "windows/PrefWin.h"
 
 void MyCocoaMenuItemMBS::Event_Action() {
     switch (tag) {
@@ -31,11 +33,11 @@ void MyCocoaMenuItemMBS::Event_Action() {
             break;
         case 5:  // Preferences...
             GlobalModule::FrontMostMethod();
-            // The settings window is shown here when it exists.
+            PrefWin::Instance()->Show();
             break;
         case 6:  // About Orvalentique...
             GlobalModule::FrontMostMethod();
-            // The about window is shown here when it exists.
+            AboutWin::Instance()->Show();
             break;
         case 7:  // Quit
             App::Instance()->Quit(0);

@@ -6,6 +6,7 @@
 #include "guides/GuideTest.h"
 #include "guides/ShadeGuideWin.h"
 #include "menus/MyCocoaMenuItemMBS.h"
+#include "windows/AboutWin.h"
 
 namespace {
 class MyCocoaMenuItemTest : public GuideTest {
@@ -74,4 +75,13 @@ TEST_F(MyCocoaMenuItemTest, QuitEndsTheEventLoopWithCodeZero) {
     QTimer::singleShot(5000, [] { QCoreApplication::exit(99); });  // a failure must not hang
     EXPECT_EQ(app.Run(), 0);
     EXPECT_FALSE(PrefFileExists());
+}
+
+TEST_F(MyCocoaMenuItemTest, AboutShowsTheOneAboutWindow) {
+    Choose(6);
+    ASSERT_TRUE(AboutWin::IsLive());
+    const auto shown = AboutWin::Instance();
+    EXPECT_TRUE(shown->IsVisible());
+    Choose(6);
+    EXPECT_EQ(AboutWin::Instance(), shown);
 }
