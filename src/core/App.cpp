@@ -42,6 +42,8 @@ void App::AutoRunByPrefMethod() {
     // One branch per guide kind, compared exactly as the program stores the kinds.
     if (GlobalModule::CurrGuideType == QLatin1String("Shade")) {
         GuideOpener::OpenShadeGuide();
+    } else if (GlobalModule::CurrGuideType == QLatin1String("Underline")) {
+        GuideOpener::OpenUnderlineGuide();
     }
 }
 

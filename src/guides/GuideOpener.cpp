@@ -2,6 +2,7 @@
 
 #include "core/GlobalModule.h"
 #include "guides/ShadeGuideWin.h"
+#include "guides/UnderlineGuideWin.h"
 
 namespace GuideOpener {
 // The screen is read afresh for each bound, as the screens may change between two reads.
@@ -13,5 +14,15 @@ void OpenShadeGuide() {
     guide->SetWidth(GlobalModule::GuideScreen().Width);
     guide->SetHeight(GlobalModule::GuideScreen().Height);
     guide->MakeShadeImageMethod();
+}
+
+// The strip starts at global X 0 whichever screen it is on; its image sets the height and its tick
+// the top.
+void OpenUnderlineGuide() {
+    const auto guide = UnderlineGuideWin::Instance();
+    guide->Show();
+    guide->SetLeft(0);
+    guide->SetWidth(GlobalModule::GuideScreen().Width);
+    guide->MakeUnderlineImageMethod();
 }
 }  // namespace GuideOpener

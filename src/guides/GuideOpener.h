@@ -5,4 +5,5 @@
 // Each guide kind has one function here; the callers compare the kind and call it.
 namespace GuideOpener {
 void OpenShadeGuide();
+void OpenUnderlineGuide();
 }  // namespace GuideOpener
