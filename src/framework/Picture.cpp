@@ -81,16 +81,21 @@ QImage ApplyMask(const QImage& pixels, const QImage& mask) {
         const auto* in = reinterpret_cast<const QRgb*>(source.constScanLine(y));
         const auto* shade = reinterpret_cast<const QRgb*>(grey.constScanLine(y));
         auto* out = reinterpret_cast<QRgb*>(result.scanLine(y));
-        for (int x = 0; x < width; ++x) {
-            // Masks are mostly pure black or white; those pixels need no arithmetic.
-            const int alpha = 255 - qGray(shade[x]);
-            if (alpha == 255) {
-                out[x] = in[x] | 0xFF000000u;
-            } else if (alpha == 0) {
-                out[x] = 0;
+        int x = 0;
+        while (x < width) {
+            // Masks are mostly runs of pure black or pure white; those runs need no arithmetic.
+            const QRgb level = shade[x] & 0xFFFFFFu;
+            int end = x + 1;
+            if (level == 0) {
+                while (end < width && (shade[end] & 0xFFFFFFu) == 0) ++end;
+                for (int i = x; i < end; ++i) out[i] = in[i] | 0xFF000000u;
+            } else if (level == 0xFFFFFFu) {
+                while (end < width && (shade[end] & 0xFFFFFFu) == 0xFFFFFFu) ++end;
+                std::fill(out + x, out + end, 0u);
             } else {
-                out[x] = qPremultiply(qRgba(qRed(in[x]), qGreen(in[x]), qBlue(in[x]), alpha));
+                out[x] = qPremultiply(qRgba(qRed(in[x]), qGreen(in[x]), qBlue(in[x]), 255 - qGray(shade[x])));
             }
+            x = end;
         }
     }
     return result;
