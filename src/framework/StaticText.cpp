@@ -31,9 +31,15 @@ void StaticText::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void StaticText::enterEvent(QEnterEvent*) {
+    pointerInside_ = true;
     if (MouseEnter) CatchAndReport("MouseEnter", MouseEnter);
 }
 
-void StaticText::leaveEvent(QEvent*) {
+void StaticText::leaveEvent(QEvent*) { PointerLeft(); }
+
+void StaticText::hideEvent(QHideEvent*) { PointerLeft(); }
+
+void StaticText::PointerLeft() {
+    if (!std::exchange(pointerInside_, false)) return;
     if (MouseExit) CatchAndReport("MouseExit", MouseExit);
 }

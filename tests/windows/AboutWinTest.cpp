@@ -149,3 +149,15 @@ TEST_F(AboutWinTest, ThePointerOverTheLinkShowsTheFingerAndLeavingRestoresTheArr
     QCoreApplication::sendEvent(link, &leave);
     EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::ArrowCursor);
 }
+
+TEST_F(AboutWinTest, ClosingTheWindowWithThePointerOnTheLinkRestoresTheArrow) {
+    const auto window = AboutWin::Instance();
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 232), QPointF(5, 232));
+    QCoreApplication::sendEvent(Find(window, "StaticText2"), &enter);
+    ASSERT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::PointingHandCursor);
+
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window->Widget()->window()));
+    QTest::keyClick(window->Widget()->window(), Qt::Key_Escape);
+    ASSERT_TRUE(window->IsClosed());
+    EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::ArrowCursor);
+}
