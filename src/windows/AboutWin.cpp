@@ -16,6 +16,8 @@
 // examples; it is both the text the link label shows and the page it opens.
 QString AboutWin::MakerWebAddress() { return QStringLiteral("https://www.example.com/orvalentique"); }
 
+// An ordinary titled window; where it first appears is left to the window manager, which places
+// new windows where the user expects them on that desktop.
 void AboutWin::Layout() {
     SetDesignSize(300, 324);
     SetResizeable(false);
