@@ -7,6 +7,7 @@
 #include "menus/MenuBar1.h"
 #include "settings/PrefClass.h"
 #include "windows/AboutWin.h"
+#include "windows/PrefWin.h"
 
 App* App::Instance() { return static_cast<App*>(Application::Instance()); }
 
@@ -20,7 +21,11 @@ void App::Event_Open() {
     GlobalModule::UnderlineWinOpenValue = false;
     GlobalModule::RectangleWinOpenValue = false;
     GlobalModule::CreateMenubarMethodNew();
-    if (!AppFirstRunValue) AutoRunByPrefMethod();
+    if (AppFirstRunValue) {
+        PrefWin::Instance()->Show();
+    } else {
+        AutoRunByPrefMethod();
+    }
 }
 
 void App::Event_EnableMenuItems() {
@@ -28,8 +33,10 @@ void App::Event_EnableMenuItems() {
     Deref(AboutMenu(), "AboutMenu").SetEnabled(true);
 }
 
-// The settings window connects here when it exists.
-bool App::PrefMenu_Action() { return true; }
+bool App::PrefMenu_Action() {
+    PrefWin::Instance()->Show();
+    return true;
+}
 
 bool App::AboutMenu_Action() {
     AboutWin::Instance()->Show();

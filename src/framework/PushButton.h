@@ -2,6 +2,7 @@
 
 #include <QPushButton>
 #include <functional>
+#include <vector>
 
 class QShortcut;
 
@@ -13,9 +14,13 @@ public:
 
     // The cancel button is pressed by the Escape key as well, while its window is active.
     void SetCancel(bool cancel);
+    // The default button is drawn as such and pressed by the Return and Enter keys as well, while
+    // its window is active.
+    void SetDefault(bool isDefault);
 
     std::function<void()> Action;
 
 private:
     QShortcut* escapeShortcut_ = nullptr;
+    std::vector<QShortcut*> returnShortcuts_;
 };

@@ -10,6 +10,7 @@
 #include <QWidget>
 #include <algorithm>
 
+#include "framework/Control.h"
 #include "framework/Desktop.h"
 #include "framework/HandlerGuard.h"
 #include "framework/MenuBar.h"
@@ -81,6 +82,7 @@ void Window::Create() {
     const auto keepAlive = KeepAlive();
     CatchAndReport("Layout", [this] { Layout(); });
     CatchAndReport("CreateControls", [this] { CreateControls(); });
+    OpenControls(Widget());
     CatchAndReport("Open", [this] { Event_Open(); });
     if (visibleAtCreation_ && !closed_) Show();
 }

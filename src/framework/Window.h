@@ -29,7 +29,8 @@ public:
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
 
-    // Runs Layout, CreateControls and Event_Open, then shows the window when its design says so.
+    // Runs Layout, CreateControls, the controls' Open events and Event_Open, then shows the window
+    // when its design says so.
     void Create();
 
     void Show();
