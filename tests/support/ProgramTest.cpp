@@ -4,6 +4,7 @@
 
 #include "core/GlobalModule.h"
 #include "framework/Window.h"
+#include "menus/MenuBar1.h"
 #include "settings/PrefClass.h"
 
 void ProgramTest::SetUp() {
@@ -16,6 +17,8 @@ void ProgramTest::SetUp() {
 
 void ProgramTest::TearDown() {
     ReleaseAllWindows();
+    // Its Qt menus must go while Qt is still up, as at the program's shut-down.
+    MenuBar1::ReleaseInstance();
     GlobalModule::Reset();
     Desktop::Install(nullptr);
     Dialogs::Install(nullptr);
