@@ -2,7 +2,9 @@
 
 #include "core/App.h"
 #include "core/GlobalModule.h"
+#include "guides/RectangleGuideWin.h"
 #include "guides/ShadeGuideWin.h"
+#include "guides/UnderlineGuideWin.h"
 #include "settings/PrefClass.h"
 #include "windows/AboutWin.h"
 #include "windows/PrefWin.h"
@@ -19,17 +21,40 @@ void MyCocoaMenuItemMBS::Event_Action() {
             guide->MakeShadeImageMethod();
             break;
         }
-        case 2:  // Underline Guide
-            // The underline guide connects here when it exists.
+        case 2: {  // Underline Guide
+            CloseOpenGuides();
+            StoreGuideKind(QStringLiteral("Underline"));
+            const auto guide = UnderlineGuideWin::Instance();
+            guide->Show();
+            guide->SetLeft(0);
+            guide->SetWidth(GlobalModule::GuideScreen().Width);
+            guide->Hide();
+            guide->MakeUnderlineImageMethod();
+            guide->Show();
             break;
-        case 3:  // Rectangle Guide
-            // The rectangle guide connects here when it exists.
+        }
+        case 3: {  // Rectangle Guide
+            CloseOpenGuides();
+            StoreGuideKind(QStringLiteral("Rectangle"));
+            const auto guide = RectangleGuideWin::Instance();
+            guide->Show();
+            guide->SetLeft(0);
+            guide->SetWidth(GlobalModule::GuideScreen().Width);
+            guide->Hide();
+            guide->MakeRectangleImageMethod();
+            guide->Show();
             break;
+        }
         case 4:  // Orvalentique OFF: by CurrGuideType alone, so a guide not open is made and closed.
             if (GlobalModule::CurrGuideType == QLatin1String("Shade")) {
                 ShadeGuideWin::Instance()->Close();
             }
-            // The underline and rectangle guides connect here, in that order, when they exist.
+            if (GlobalModule::CurrGuideType == QLatin1String("Underline")) {
+                UnderlineGuideWin::Instance()->Close();
+            }
+            if (GlobalModule::CurrGuideType == QLatin1String("Rectangle")) {
+                RectangleGuideWin::Instance()->Close();
+            }
             break;
         case 5:  // Preferences...
             GlobalModule::FrontMostMethod();
@@ -49,7 +74,8 @@ void MyCocoaMenuItemMBS::Event_Action() {
 // guide-open flag says it is open.
 void MyCocoaMenuItemMBS::CloseOpenGuides() {
     if (GlobalModule::ShadeWinOpenValue) ShadeGuideWin::Instance()->Close();
-    // The underline and rectangle guides connect here, in that order, when they exist.
+    if (GlobalModule::UnderlineWinOpenValue) UnderlineGuideWin::Instance()->Close();
+    if (GlobalModule::RectangleWinOpenValue) RectangleGuideWin::Instance()->Close();
 }
 
 void MyCocoaMenuItemMBS::StoreGuideKind(const QString& kind) {

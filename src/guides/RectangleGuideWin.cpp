@@ -1,0 +1,310 @@
+#include "guides/RectangleGuideWin.h"
+
+#include <algorithm>
+
+#include "core/BundlePictures.h"
+#include "core/GlobalModule.h"
+#include "framework/Graphics.h"
+#include "framework/NilObjectException.h"
+#include "framework/Picture.h"
+#include "framework/System.h"
+#include "guides/MyOverlay.h"
+#include "pack/CGSTransitionRequestMBS.h"
+#include "pack/ColorConversion.h"
+#include "pack/WindowTransparency.h"
+#include "settings/PrefClass.h"
+
+namespace {
+const QString kHintText = QStringLiteral("Open Menu : Press ") + QChar(0xF8FF) + QStringLiteral("Option Key");
+const QString kVersionText = QStringLiteral("Orvalentique 2.0");
+const QString kOffLabel = QStringLiteral("OFF");
+const QString kQuitLabel = QStringLiteral("QUIT");
+const QString kTypeLabel = QStringLiteral("TYPE");
+constexpr int kMinimumBandHeight = 15;
+constexpr int kMaximumBandHeight = 300;
+// The arrows' hit zones reach this far across and down whatever the arrow pictures' sizes.
+constexpr int kArrowZone = 32;
+
+PrefClass& Prefs() { return Deref(GlobalModule::MyPref, "GlobalModule.MyPref"); }
+
+// The sizes of the bundle pictures that place everything, read afresh at each use.
+int A() { return Deref(UpArrowIcon(), "UpArrowIcon").Height(); }
+int Aw() { return Deref(UpArrowIcon(), "UpArrowIcon").Width(); }
+int Mw() { return Deref(UPArrowIconMask(), "UPArrowIconMask").Width(); }
+int D() { return Deref(DownArrowIcon(), "DownArrowIcon").Height(); }
+int Dw() { return Deref(DownArrowIcon(), "DownArrowIcon").Width(); }
+int U() { return Deref(UnderlineMaskImage(), "UnderlineMaskImage").Height(); }
+int Uw() { return Deref(UnderlineMaskImage(), "UnderlineMaskImage").Width(); }
+int Uu() { return Deref(UnderlineUpMaskImage(), "UnderlineUpMaskImage").Height(); }
+int Uuw() { return Deref(UnderlineUpMaskImage(), "UnderlineUpMaskImage").Width(); }
+int B() { return Deref(RectangleButtonImage(), "RectangleButtonImage").Width(); }
+int Bh() { return Deref(RectangleButtonImage(), "RectangleButtonImage").Height(); }
+int Bm() { return Deref(RectangleButtonImageMask(), "RectangleButtonImageMask").Width(); }
+
+// Every bound included; real bounds are compared as reals, unrounded.
+bool Within(int value, double first, double last) { return value >= first && value <= last; }
+
+bool Tinted(int32_t type) { return type == 3 || type == 4; }
+
+// The band height that the end of a drag leaves: no more than the screen's height less 200, then
+// between 15 and 300.
+int32_t WithinMouseUpBounds(int32_t height) {
+    const int SH = GlobalModule::GuideScreen().Height;
+    if (height > SH - 200) height = SH - 200;
+    if (height < kMinimumBandHeight) {
+        height = kMinimumBandHeight;
+    } else if (height > kMaximumBandHeight) {
+        height = kMaximumBandHeight;
+    }
+    return height;
+}
+}  // namespace
+
+RectangleGuideWin::RectangleGuideWin() : GuideWindow(CGSSlide, false) {}
+
+void RectangleGuideWin::Event_Open() {
+    // A damaged preferences file can hold a band thousands of rows high, whose image could not be
+    // built or shown; such a band opens as the end of a drag would leave it. Lower heights open
+    // as stored.
+    const int32_t stored = Prefs().RectangleReadingHeight;
+    RectangleReadingHeight = std::min(stored, WithinMouseUpBounds(stored));
+    OldReadingHeight = RectangleReadingHeight;
+    RectangleType = Prefs().RectangleType;
+    MakeTransparentMBS(*this);
+    GlobalModule::RectangleWinOpenValue = true;
+    KeyboardMenuOpenValue = false;
+    MakeRectangleImageMethod();
+}
+
+void RectangleGuideWin::Event_Close() { GlobalModule::RectangleWinOpenValue = false; }
+
+void RectangleGuideWin::DrawTimer_Action() {
+    const bool chord = OptionChord();
+    if (chord && !KeyboardMenuOpenValue) {
+        MakeRectangleImageMethod();
+        KeyboardMenuOpenValue = true;
+    } else if (!chord && KeyboardMenuOpenValue) {
+        // The rebuild without the menu is wrapped in a height change so that the window server
+        // repaints the whole strip; the window is left one row taller than its image.
+        SetComposite(false);
+        SetHeight(Height() - 1);
+        MakeRectangleImageMethod();
+        SetComposite(true);
+        SetHeight(Height() + 1);
+        KeyboardMenuOpenValue = false;
+    }
+    // While the menu is shown the strip stands still under it.
+    if (chord) return;
+    SetComposite(true);
+    const int Y = System::MouseY();
+    if (Y != OldSystemMouseY) {
+        SetTop(Int(Y - Height() / 2.0));
+        OldSystemMouseY = Y;
+        if (Tinted(RectangleType)) {
+            Deref(RectangleOverlay, "RectangleOverlay").SetTop(Top());
+            GlobalModule::ShowIfHideMeMethod();
+        }
+    }
+}
+
+bool RectangleGuideWin::Event_MouseDown(int X, int Y) {
+    if (!MouseDownGuard()) return false;
+    const int MX = MouseClickCheckX;
+    const int MY = MouseClickCheckY;
+    const bool inArrowColumn = Within(X, MX, MX + kArrowZone);
+    if (inArrowColumn && Within(Y, MY, MY + kArrowZone)) {
+        ResizeArrowValue = QStringLiteral("up");
+        yy = Y;
+        return true;
+    }
+    if (inArrowColumn && Within(Y, MY + Height() - D(), MY + Height())) {
+        ResizeArrowValue = QStringLiteral("down");
+        yy = Y;
+        return true;
+    }
+    const double middle = Width() / 2.0;
+    const double topButtonY = A() / 2.0;
+    const int typeButtonY = Height() - D();
+    if (Within(X, middle - B() - Aw(), middle - Aw()) && Within(Y, topButtonY, topButtonY + Bh())) {
+        CloseWithTransition();
+    }
+    if (Within(X, middle + Aw(), middle + Aw() + B()) && Within(Y, topButtonY, topButtonY + Bh())) {
+        QuitWithTransition();
+    }
+    if (Within(X, middle - B() - Aw(), middle - Aw()) && Within(Y, typeButtonY, typeButtonY + Bh())) {
+        TypePressed();
+    }
+    return false;
+}
+
+void RectangleGuideWin::TypePressed() {
+    RectangleType = RectangleType + 1;
+    if (RectangleType >= 5) RectangleType = 0;
+    if (!Tinted(RectangleType) && RectangleOverlay) {
+        RectangleOverlay->Close();
+        RectangleOverlay = nullptr;
+    }
+    MakeRectangleImageMethod();
+    Prefs().RectangleType = RectangleType;
+    Prefs().SavePrefMethod();
+}
+
+void RectangleGuideWin::Event_MouseDrag(int, int Y) {
+    if (ResizeArrowValue == QLatin1String("up")) {
+        SetTop(Top() + (Y - yy));
+        RectangleReadingHeight = RectangleReadingHeight + (yy - Y);
+        MakeRectangleImageMethod();
+    } else if (ResizeArrowValue == QLatin1String("down")) {
+        RectangleReadingHeight = OldReadingHeight + (Y - yy);
+        MakeRectangleImageMethod();
+    }
+}
+
+void RectangleGuideWin::Event_MouseUp(int, int) {
+    RectangleReadingHeight = WithinMouseUpBounds(RectangleReadingHeight);
+    Prefs().RectangleReadingHeight = RectangleReadingHeight;
+    Prefs().SavePrefMethod();
+    OldReadingHeight = RectangleReadingHeight;
+    MakeRectangleImageMethod();
+}
+
+void RectangleGuideWin::Event_KeyUp(const QString&) {
+    MakeRectangleImageMethod();
+    SetHeight(Height() + 1);
+}
+
+void RectangleGuideWin::MakeRectangleImageMethod() {
+    const QColor guideColour = Integer2ColorMBS(Prefs().RectangleColor);
+    const int W = GlobalModule::GuideScreen().Width;
+    if (RectangleReadingHeight < kMinimumBandHeight) RectangleReadingHeight = kMinimumBandHeight;
+    const int H = RectangleReadingHeight + 2 * U() + 2 * D();
+    const auto colourPicture = NewPicture(W, H, 32);
+    const auto maskPicture = NewPicture(W, H, 32);
+    Graphics& colour = Deref(colourPicture, "rectangle colour picture").Graphics();
+    Graphics& mask = Deref(maskPicture, "rectangle mask picture").Graphics();
+    colour.ForeColor = guideColour;
+    colour.FillRoundRect(0, 0, W, H, 2, 2);
+    mask.ForeColor = RGB(255, 255, 255);
+    mask.FillRoundRect(0, 0, W, H, 2, 2);
+    mask.ForeColor = RGB(0, 0, 0);
+    DrawMarks(mask, W, H);
+    mask.TextSize = 11;
+    mask.Bold = true;
+    if (OptionChord()) {
+        DrawOptionKeyMenu(mask, W, H);
+    } else {
+        DrawHintText(mask, W);
+    }
+    DrawVersionText(mask, W, H);
+    SetHeight(H);
+    SetGuideImage(colourPicture, maskPicture);
+    Prefs().RectangleReadingHeight = RectangleReadingHeight;
+    Prefs().SavePrefMethod();
+}
+
+void RectangleGuideWin::DrawMarks(Graphics& mask, int W, int H) {
+    switch (RectangleType) {
+        case 0:
+            DrawFadingBands(mask, W);
+            break;
+        case 1:
+            DrawBandFrame(mask, W, H);
+            break;
+        case 2:
+            DrawFadingBands(mask, W);
+            DrawBandFrame(mask, W, H);
+            break;
+        case 3:
+            MakeMousePointEmptyAreaMethod();
+            break;
+        case 4:
+            DrawBandFrame(mask, W, H);
+            MakeMousePointEmptyAreaMethod();
+            break;
+        default:
+            break;
+    }
+}
+
+// Stretched across the strip, at their own heights, just above and just below the band.
+void RectangleGuideWin::DrawFadingBands(Graphics& mask, int W) {
+    mask.DrawPicture(UnderlineUpMaskImage(), 0, D(), W, Uu(), 0, 0, Uuw(), Uu());
+    mask.DrawPicture(UnderlineMaskImage(), 0, D() + Uu() + RectangleReadingHeight, W, U(), 0, 0, Uw(), U());
+}
+
+void RectangleGuideWin::DrawBandFrame(Graphics& mask, int W, int H) {
+    mask.DrawRoundRect(1, A() + U() - 5, W - 2, H - 2 * A() - 2 * U() + 10, 2, 2);
+}
+
+// The arrows stand on the centre line at the top and bottom, OFF and TYPE left of them, QUIT right
+// of the up arrow; each label is centred on its face. The hit zones of Event_MouseDown lie over
+// them.
+void RectangleGuideWin::DrawOptionKeyMenu(Graphics& mask, int W, int H) {
+    MouseClickCheckX = Int(W / 2.0 - Mw() / 2.0);
+    MouseClickCheckY = 0;
+    mask.DrawPicture(UpArrowIcon(), MouseClickCheckX, MouseClickCheckY);
+    mask.DrawPicture(DownArrowIcon(), Int(W / 2.0 - Dw() / 2.0), H - D());
+    mask.ForeColor = RGB(240, 240, 240);
+    mask.TextFont = QStringLiteral("Arial Black");
+    mask.TextSize = 12;
+    mask.Bold = true;
+
+    mask.DrawPicture(RectangleButtonImage(), Int(W / 2.0 - Bm() - Aw()), Int(A() / 2.0));
+    const int offWidth = Int(mask.StringWidth(kOffLabel));
+    mask.DrawString(kOffLabel, Int(W / 2.0 - B() - Aw() + (B() - offWidth) / 2.0), A());
+
+    mask.DrawPicture(RectangleButtonImage(), Int(W / 2.0 + Aw()), Int(A() / 2.0));
+    const int quitWidth = Int(mask.StringWidth(kQuitLabel));
+    mask.DrawString(kQuitLabel, Int(W / 2.0 + Aw() + (B() - quitWidth) / 2.0), A());
+
+    mask.DrawPicture(RectangleButtonImage(), Int(W / 2.0 - Bm() - Aw()), H - D());
+    const int typeWidth = Int(mask.StringWidth(kTypeLabel));
+    mask.DrawString(kTypeLabel, Int(W / 2.0 - B() - Aw() + (B() - typeWidth) / 2.0), Int(H - D() + D() / 2.0));
+}
+
+void RectangleGuideWin::DrawHintText(Graphics& mask, int W) {
+    mask.ForeColor = RGB(150, 150, 150);
+    mask.TextSize = 12;
+    const int hintWidth = Int(mask.StringWidth(kHintText));
+    mask.DrawString(kHintText, Int((W - hintWidth) / 2.0), 16);
+}
+
+// In the font the menu or the hint left, bold still on.
+void RectangleGuideWin::DrawVersionText(Graphics& mask, int W, int H) {
+    mask.ForeColor = RGB(50, 50, 50);
+    mask.Italic = true;
+    mask.TextSize = 11;
+    mask.DrawString(kVersionText, W - 110, H - D());
+}
+
+// The tint covers the rows of the band frame, 2 pixels narrower than the frame on each side; the
+// overlay's pictures are made before the overlay is touched, so a missing picture leaves it as it
+// was.
+void RectangleGuideWin::MakeMousePointEmptyAreaMethod() {
+    const QColor guideColour = Integer2ColorMBS(Prefs().RectangleColor);
+    const int W = GlobalModule::GuideScreen().Width;
+    const int H = RectangleReadingHeight + 2 * U() + 2 * D();
+    const auto overlayPicture = NewPicture(W - 2, H, 32);
+    Graphics& picture = Deref(overlayPicture, "overlay picture").Graphics();
+    picture.ForeColor = guideColour;
+    picture.FillRoundRect(0, 0, W - 2, H, 2, 2);
+    const auto overlayMask = NewPicture(W - 2, H, 32);
+    Graphics& mask = Deref(overlayMask, "overlay mask").Graphics();
+    mask.ForeColor = RGB(220, 220, 220);
+    mask.FillRoundRect(1, A() + U() - 5, (W - 2) - 2, H - 2 * A() - 2 * U() + 10, 2, 2);
+    if (!RectangleOverlay) {
+        RectangleOverlay = std::make_shared<MyOverlay>(0, Top(), W - 2, H);
+        RectangleOverlay->SetIgnoreMouseClicks(true);
+        RectangleOverlay->Pict = overlayPicture;
+        RectangleOverlay->Mask = overlayMask;
+        RectangleOverlay->UpdateShow();
+        GlobalModule::ShowIfHideMeMethod();
+    } else {
+        RectangleOverlay->SetTop(Top());
+        RectangleOverlay->SetWidth(W - 2);
+        RectangleOverlay->SetHeight(H);
+        RectangleOverlay->Pict = overlayPicture;
+        RectangleOverlay->Mask = overlayMask;
+        RectangleOverlay->Update();
+    }
+}

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QString>
+#include <cstdint>
+#include <memory>
+
+#include "framework/SingleInstance.h"
+#include "guides/GuideWindow.h"
+
+class Graphics;
+class OverlayMBS;
+
+// The rectangle guide: a strip as wide as the screen, centred vertically on the pointer, that
+// marks the reading band across its middle in one of five ways (its type): fading bands above and
+// below the band, a frame around it, both, a tint laid over it by a click-through overlay, or
+// frame and tint. While Option alone is held it stands still and shows the option-key menu:
+// arrows that resize the band by dragging, OFF, QUIT and TYPE.
+//
+// Following the pointer only moves the window (and the overlay); every change of the look goes
+// through MakeRectangleImageMethod, which also writes the band height to the preferences file.
+class RectangleGuideWin : public GuideWindow, public SingleInstance<RectangleGuideWin> {
+public:
+    RectangleGuideWin();
+
+    // 0 fading bands, 1 band frame, 2 both, 3 band tint, 4 band frame and tint; any other value
+    // (a damaged preferences file) marks nothing until TYPE brings it back into range.
+    int32_t RectangleType = 0;
+    // The band tint; from the first image on it exists exactly while the type is 3 or 4.
+    std::shared_ptr<OverlayMBS> RectangleOverlay;
+
+    void DrawTimer_Action() override;
+    bool Event_MouseDown(int X, int Y) override;
+    void Event_MouseDrag(int X, int Y) override;
+    void Event_MouseUp(int X, int Y) override;
+    void Event_KeyUp(const QString& Key) override;
+    void MakeRectangleImageMethod();
+    void MakeMousePointEmptyAreaMethod();
+
+protected:
+    void Event_Open() override;
+    void Event_Close() override;
+
+private:
+    void TypePressed();
+    void DrawMarks(Graphics& mask, int W, int H);
+    void DrawFadingBands(Graphics& mask, int W);
+    static void DrawBandFrame(Graphics& mask, int W, int H);
+    void DrawOptionKeyMenu(Graphics& mask, int W, int H);
+    static void DrawHintText(Graphics& mask, int W);
+    static void DrawVersionText(Graphics& mask, int W, int H);
+};

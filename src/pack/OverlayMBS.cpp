@@ -1,0 +1,129 @@
+#include "pack/OverlayMBS.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QWidget>
+#include <QWindow>
+
+#include "framework/HandlerGuard.h"
+#include "framework/Picture.h"
+
+// The Qt window behind an overlay: it paints the overlay's image and hands mouse and bounds
+// events to the overlay.
+class OverlayWidget : public QWidget {
+public:
+    explicit OverlayWidget(OverlayMBS& owner) : owner_(owner) {
+        // Keep-above through the window manager, out of the taskbar, never taking the keyboard,
+        // as the guide windows it accompanies.
+        setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus);
+        setAttribute(Qt::WA_TranslucentBackground);
+        setAttribute(Qt::WA_NoSystemBackground);
+        setAttribute(Qt::WA_ShowWithoutActivating);
+        setMouseTracking(true);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.fillRect(rect(), Qt::transparent);
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        painter.drawImage(rect(), owner_.shown_);
+    }
+
+    void mousePressEvent(QMouseEvent* event) override {
+        Answer(event, "Overlay MouseDown", [&](int x, int y) { return owner_.Event_MouseDown(x, y); });
+    }
+
+    void mouseMoveEvent(QMouseEvent* event) override {
+        if (event->buttons() != Qt::NoButton) {
+            Answer(event, "Overlay MouseDragged", [&](int x, int y) { return owner_.Event_MouseDragged(x, y); });
+        } else {
+            Answer(event, "Overlay MouseMoved", [&](int x, int y) { return owner_.Event_MouseMoved(x, y); });
+        }
+    }
+
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        Answer(event, "Overlay MouseUp", [&](int x, int y) { return owner_.Event_MouseUp(x, y); });
+    }
+
+    void moveEvent(QMoveEvent*) override { CatchAndReport("Overlay WindowBoundsChanged", [this] { owner_.Event_WindowBoundsChanged(); }); }
+    void resizeEvent(QResizeEvent*) override { CatchAndReport("Overlay WindowBoundsChanged", [this] { owner_.Event_WindowBoundsChanged(); }); }
+
+private:
+    template <class Handler>
+    void Answer(QMouseEvent* event, const char* where, Handler&& handler) {
+        const QPoint at = event->position().toPoint();
+        bool handled = false;
+        CatchAndReport(where, [&] { handled = handler(at.x(), at.y()); });
+        event->setAccepted(handled);
+    }
+
+    OverlayMBS& owner_;
+};
+
+OverlayMBS::OverlayMBS(int left, int top, int width, int height) : widget_(std::make_unique<OverlayWidget>(*this)) {
+    widget_->setGeometry(left, top, width, height);
+}
+
+OverlayMBS::~OverlayMBS() { Close(); }
+
+// Qt turns a click-through window into one with an empty input shape on X11, so presses go to the
+// window beneath. Once the window exists on the screen its flags change in place rather than
+// through QWidget, which would hide it.
+void OverlayMBS::SetIgnoreMouseClicks(bool ignore) {
+    if (!widget_) return;
+    const Qt::WindowFlags flags = widget_->windowFlags().setFlag(Qt::WindowTransparentForInput, ignore);
+    if (QWindow* window = widget_->windowHandle()) {
+        widget_->overrideWindowFlags(flags);
+        window->setFlags(flags);
+    } else {
+        widget_->setWindowFlags(flags);
+    }
+}
+
+bool OverlayMBS::IgnoreMouseClicks() const {
+    return widget_ && widget_->windowFlags().testFlag(Qt::WindowTransparentForInput);
+}
+
+void OverlayMBS::UpdateShow() {
+    if (!widget_) return;
+    widget_->show();
+    Update();
+}
+
+void OverlayMBS::Update() {
+    if (!widget_) return;
+    if (!Pict) {
+        shown_ = QImage();
+    } else if (!Mask) {
+        shown_ = Pict->Image().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    } else {
+        shown_ = ApplyMask(Pict->Image(), Mask->Image());
+    }
+    widget_->update();
+}
+
+int OverlayMBS::Left() const { return widget_ ? widget_->geometry().left() : 0; }
+int OverlayMBS::Top() const { return widget_ ? widget_->geometry().top() : 0; }
+int OverlayMBS::Width() const { return widget_ ? widget_->width() : 0; }
+int OverlayMBS::Height() const { return widget_ ? widget_->height() : 0; }
+
+void OverlayMBS::SetTop(int top) {
+    if (widget_) widget_->move(widget_->geometry().left(), top);
+}
+
+void OverlayMBS::SetWidth(int width) {
+    if (widget_) widget_->resize(width, widget_->height());
+}
+
+void OverlayMBS::SetHeight(int height) {
+    if (widget_) widget_->resize(widget_->width(), height);
+}
+
+bool OverlayMBS::IsVisible() const { return widget_ && widget_->isVisible(); }
+
+void OverlayMBS::Close() {
+    widget_.reset();
+    shown_ = QImage();
+}
