@@ -51,6 +51,8 @@ void App::AutoRunByPrefMethod() {
         GuideOpener::OpenShadeGuide();
     } else if (GlobalModule::CurrGuideType == QLatin1String("Underline")) {
         GuideOpener::OpenUnderlineGuide();
+    } else if (GlobalModule::CurrGuideType == QLatin1String("Rectangle")) {
+        GuideOpener::OpenRectangleGuide();
     }
 }
 

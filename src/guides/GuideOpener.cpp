@@ -1,6 +1,7 @@
 #include "guides/GuideOpener.h"
 
 #include "core/GlobalModule.h"
+#include "guides/RectangleGuideWin.h"
 #include "guides/ShadeGuideWin.h"
 #include "guides/UnderlineGuideWin.h"
 
@@ -24,5 +25,14 @@ void OpenUnderlineGuide() {
     guide->SetLeft(0);
     guide->SetWidth(GlobalModule::GuideScreen().Width);
     guide->MakeUnderlineImageMethod();
+}
+
+// Placed as the underline guide is: at global X 0, as wide as the guide screen.
+void OpenRectangleGuide() {
+    const auto guide = RectangleGuideWin::Instance();
+    guide->Show();
+    guide->SetLeft(0);
+    guide->SetWidth(GlobalModule::GuideScreen().Width);
+    guide->MakeRectangleImageMethod();
 }
 }  // namespace GuideOpener

@@ -6,4 +6,5 @@
 namespace GuideOpener {
 void OpenShadeGuide();
 void OpenUnderlineGuide();
+void OpenRectangleGuide();
 }  // namespace GuideOpener
