@@ -33,8 +33,7 @@ begin_case "band on the pointer's line, the rest tinted"
 # Band top is the pointer's Y less half the band: 280 to 319. The guide shows itself, flips over
 # once (0.1 s after it opened, for 0.5 s), and then stands.
 wait_for_pixel shown 1000 700 "$tinted" 10 5 >/dev/null
-sleep 0.8
-wait_for_pixel opened 1000 700 "$tinted" 10 3 >/dev/null
+wait_screen_still
 shot=$(wait_for_pixel band-300 640 300 "$DESKTOP_GREY" 8 3)
 assert_app_running
 assert_pixel "$shot" 640 282 "$DESKTOP_GREY" 8 "inside the band, near its top"
