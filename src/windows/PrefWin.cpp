@@ -9,6 +9,7 @@
 #include "framework/NilObjectException.h"
 #include "framework/PushButton.h"
 #include "framework/Screens.h"
+#include "guides/RectangleGuideWin.h"
 #include "guides/ShadeGuideWin.h"
 #include "guides/UnderlineGuideWin.h"
 #include "menus/MenuBar1.h"
@@ -70,12 +71,15 @@ void ForOpenGuideOfCurrentKind(Action&& action) {
         action(*ShadeGuideWin::Instance());
     } else if (kind == QLatin1String("Underline") && GlobalModule::UnderlineWinOpenValue) {
         action(*UnderlineGuideWin::Instance());
+    } else if (kind == QLatin1String("Rectangle") && GlobalModule::RectangleWinOpenValue) {
+        action(*RectangleGuideWin::Instance());
     }
 }
 
 void CloseOpenGuides() {
     if (GlobalModule::ShadeWinOpenValue) ShadeGuideWin::Instance()->Close();
     if (GlobalModule::UnderlineWinOpenValue) UnderlineGuideWin::Instance()->Close();
+    if (GlobalModule::RectangleWinOpenValue) RectangleGuideWin::Instance()->Close();
 }
 }  // namespace
 
@@ -193,6 +197,15 @@ void PrefWin::OKButton_Action() {
         guide->SetLeft(0);
         guide->SetWidth(S.Width);
         guide->MakeUnderlineImageMethod();
+    } else if (GuideTypeRadio[2]->Value()) {
+        // Stored before Show: the rectangle guide builds its first image as it opens.
+        MyPref().GuideType = QStringLiteral("Rectangle");
+        MyPref().RectangleColor = Color2IntegerMBS(ColorCanvas[2]->Graphics().ForeColor);
+        const auto guide = RectangleGuideWin::Instance();
+        guide->Show();
+        guide->SetLeft(0);
+        guide->SetWidth(S.Width);
+        guide->MakeRectangleImageMethod();
     }
 
     GlobalModule::CurrGuideType = MyPref().GuideType;

@@ -9,6 +9,7 @@
 #include "framework/Graphics.h"
 #include "framework/RadioButton.h"
 #include "guides/GuideTest.h"
+#include "guides/RectangleGuideWin.h"
 #include "guides/ShadeGuideWin.h"
 #include "guides/UnderlineGuideWin.h"
 #include "menus/MenuBar1.h"
@@ -100,11 +101,21 @@ protected:
         return stored;
     }
 
-    static void OpenShadeGuide() {
-        GlobalModule::CurrGuideType = QStringLiteral("Shade");
-        const auto guide = ShadeGuideWin::Instance();
-        guide->Show();
-        guide->MakeShadeImageMethod();
+    // The guide window of a kind; naming it creates it when none is open.
+    static std::shared_ptr<Window> Guide(const QString& kind) {
+        if (kind == "Shade") return ShadeGuideWin::Instance();
+        if (kind == "Underline") return UnderlineGuideWin::Instance();
+        return RectangleGuideWin::Instance();
+    }
+
+    static std::vector<bool> LiveGuides() {
+        return {ShadeGuideWin::IsLive(), UnderlineGuideWin::IsLive(), RectangleGuideWin::IsLive()};
+    }
+
+    static void OpenGuide(const QString& kind) {
+        GlobalModule::CurrGuideType = kind;
+        Guide(kind)->Show();
+        if (kind == "Shade") ShadeGuideWin::Instance()->MakeShadeImageMethod();
     }
 
     static void Click(QWidget* control) { QTest::mouseClick(control, Qt::LeftButton, {}, QPoint(5, 5)); }
@@ -264,18 +275,20 @@ TEST_F(PrefWinTest, AConfirmedColourIsStoredAtOnceAndCancelKeepsItButNotTheKindO
 
 TEST_F(PrefWinTest, TheCurrentGuideHidesWhileThePickerIsUpWhicheverSwatchWasClicked) {
     struct Case {
-        const char* label;
+        const char* current;
         int swatch;
         std::optional<QColor> picked;
     };
     const std::vector<Case> cases = {
-        {"own kind, cancelled", 0, std::nullopt},
-        {"another kind, cancelled", 1, std::nullopt},
-        {"another kind, confirmed", 2, QColor(9, 8, 7)},
+        {"Shade", 0, std::nullopt},
+        {"Shade", 1, std::nullopt},
+        {"Underline", 2, QColor(9, 8, 7)},
+        {"Rectangle", 0, QColor(1, 2, 3)},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.label);
-        OpenShadeGuide();
+        SCOPED_TRACE(std::string(c.current) + " guide, swatch " + std::to_string(c.swatch));
+        const QString current = QString::fromLatin1(c.current);
+        OpenGuide(current);
         GlobalModule::MyPref->SavePrefMethod();
         const QByteArray before = PrefFileBytes();
         const auto window = PrefWin::Instance();
@@ -283,13 +296,14 @@ TEST_F(PrefWinTest, TheCurrentGuideHidesWhileThePickerIsUpWhicheverSwatchWasClic
         const QColor shownBefore = Shown(controls.swatches[c.swatch]);
 
         std::optional<bool> guideVisibleWhilePicking;
-        picker->whilePicking = [&] { guideVisibleWhilePicking = ShadeGuideWin::Instance()->IsVisible(); };
+        picker->whilePicking = [&] { guideVisibleWhilePicking = Guide(current)->IsVisible(); };
         picker->pickedColour = c.picked;
         Click(controls.swatches[c.swatch]);
 
         EXPECT_EQ(guideVisibleWhilePicking, false);
-        ASSERT_TRUE(GlobalModule::ShadeWinOpenValue);
-        EXPECT_TRUE(ShadeGuideWin::Instance()->IsVisible());
+        EXPECT_TRUE(Guide(current)->IsVisible());
+        const std::vector<bool> live = LiveGuides();
+        EXPECT_EQ(std::count(live.begin(), live.end(), true), 1) << "no other guide was made";
         if (c.picked) {
             EXPECT_EQ(Shown(controls.swatches[c.swatch]), *c.picked);
             EXPECT_NE(PrefFileBytes(), before);
@@ -298,7 +312,7 @@ TEST_F(PrefWinTest, TheCurrentGuideHidesWhileThePickerIsUpWhicheverSwatchWasClic
             EXPECT_EQ(PrefFileBytes(), before);
         }
         window->Close();
-        ShadeGuideWin::Instance()->Close();
+        Guide(current)->Close();
         WindowRegistry::ReleaseClosedWindows();
     }
 }
@@ -308,8 +322,7 @@ TEST_F(PrefWinTest, NoGuideIsMadeAroundThePickerWhenTheCurrentOneIsNotOpen) {
         GlobalModule::CurrGuideType = QString::fromLatin1(kind);
         const auto window = PrefWin::Instance();
         Click(Controls(window).swatches[0]);
-        EXPECT_FALSE(ShadeGuideWin::IsLive()) << kind;
-        EXPECT_FALSE(UnderlineGuideWin::IsLive()) << kind;
+        EXPECT_EQ(LiveGuides(), (std::vector<bool>{false, false, false})) << kind;
         window->Close();
     }
 }
@@ -319,7 +332,7 @@ TEST_F(PrefWinTest, OkHidesTheProcessThenOpensAFreshGuideOfTheChosenKindAndSaves
     processes.ids = {1, processes.ownID};
     GlobalModule::GetMyProcessIDMethod();
     const auto about = AboutWin::Instance();
-    OpenShadeGuide();
+    OpenGuide("Shade");
     const std::weak_ptr<ShadeGuideWin> before = ShadeGuideWin::Instance();
     GlobalModule::MyPref->ShadeColor = 0x336699;
     const auto window = PrefWin::Instance();
@@ -339,38 +352,44 @@ TEST_F(PrefWinTest, OkHidesTheProcessThenOpensAFreshGuideOfTheChosenKindAndSaves
     EXPECT_EQ(StoredPrefs().ShadeColor, 0x336699);
 }
 
-TEST_F(PrefWinTest, OkPlacesTheChosenGuideOnTheChosenScreen) {
+TEST_F(PrefWinTest, OkPlacesTheChosenGuideOnTheChosenScreenAndClosesTheOthers) {
     struct Case {
-        int kind;
+        const char* kind;
         int screen;
         QRect expected;  // the height of a strip is its own
     };
     const std::vector<Case> cases = {
-        {0, 0, {0, 0, 1280, 800}},
-        {0, 1, {1280, -100, 1920, 1080}},
-        {1, 1, {0, 0, 1920, 0}},  // a strip starts at x 0 whatever the screen's left edge
-        {1, 0, {0, 0, 1280, 0}},
+        {"Shade", 0, {0, 0, 1280, 800}},
+        {"Underline", 1, {0, 0, 1920, 0}},  // a strip starts at x 0 whatever the screen's left edge
+        {"Shade", 1, {1280, -100, 1920, 1080}},
+        {"Rectangle", 1, {0, 0, 1920, 0}},
+        {"Rectangle", 0, {0, 0, 1280, 0}},
+        {"Underline", 0, {0, 0, 1280, 0}},
     };
     desktop->screens = {QRect(0, 0, 1280, 800), QRect(1280, -100, 1920, 1080)};
+    const QStringList kinds{"Shade", "Underline", "Rectangle"};
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.kind) + " on " + std::to_string(c.screen));
+        SCOPED_TRACE(std::string(c.kind) + " on " + std::to_string(c.screen));
+        const QString kind = QString::fromLatin1(c.kind);
         const Controls controls(PrefWin::Instance());
-        controls.kinds[static_cast<size_t>(c.kind)]->SetValue(true);
+        controls.kinds[static_cast<size_t>(kinds.indexOf(kind))]->SetValue(true);
         controls.screens[static_cast<size_t>(c.screen)]->SetValue(true);
         Click(controls.ok);
 
         EXPECT_EQ(GlobalModule::MyPref->SelectScreen, c.screen);
         EXPECT_EQ(GlobalModule::CurrScreenNum, c.screen);
-        const std::shared_ptr<Window> guide = c.kind == 0 ? std::shared_ptr<Window>(ShadeGuideWin::Instance())
-                                                          : std::shared_ptr<Window>(UnderlineGuideWin::Instance());
+        EXPECT_EQ(GlobalModule::CurrGuideType, kind);
+        std::vector<bool> onlyThisOne(3, false);
+        onlyThisOne[static_cast<size_t>(kinds.indexOf(kind))] = true;
+        EXPECT_EQ(LiveGuides(), onlyThisOne);
+        const auto guide = Guide(kind);
+        EXPECT_TRUE(guide->IsVisible());
         EXPECT_EQ(guide->Left(), c.expected.left());
         EXPECT_EQ(guide->Width(), c.expected.width());
-        if (c.kind == 0) {
+        if (kind == "Shade") {
             EXPECT_EQ(guide->Top(), c.expected.top());
             EXPECT_EQ(guide->Height(), c.expected.height());
         }
-        EXPECT_EQ(ShadeGuideWin::IsLive(), c.kind == 0) << "the other guide was closed";
-        EXPECT_EQ(UnderlineGuideWin::IsLive(), c.kind == 1);
     }
 }
 
