@@ -1,6 +1,7 @@
-// The shade guide's image rebuild beside the floor of touching a screen's pixels once (filling one
-// screen-sized ARGB buffer and copying it), at three screen sizes, and the tick in which nothing
-// changed, which must not allocate.
+// The shade and underline guides' image rebuilds beside the floor of touching a screen's pixels
+// once (filling one screen-sized ARGB buffer and copying it), at three screen sizes, and the ticks
+// that must not allocate: the shade tick in which nothing changed, and the underline tick that
+// follows the pointer beyond what Qt allocates to move a window.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -13,6 +14,7 @@
 #include "core/GlobalModule.h"
 #include "framework/Application.h"
 #include "guides/ShadeGuideWin.h"
+#include "guides/UnderlineGuideWin.h"
 #include "pack/CGSTransitionMBS.h"
 #include "settings/PrefClass.h"
 #include "support/FakeDesktop.h"
@@ -88,6 +90,57 @@ void ShadeIdleTick(benchmark::State& state) {
     ReleaseAllWindows();
 }
 
+std::shared_ptr<UnderlineGuideWin> OpenUnderline(FakeDesktop& desktop, int width, int height) {
+    PrepareProgram();
+    desktop.screens = {QRect(0, 0, width, height)};
+    desktop.pointer = QPoint(width / 3, height / 2);
+    const auto guide = UnderlineGuideWin::Instance();
+    guide->Show();
+    guide->SetLeft(0);
+    guide->SetWidth(width);
+    guide->MakeUnderlineImageMethod();
+    return guide;
+}
+
+// The underline picture and the line both, with the option-key menu: the most drawn.
+void UnderlineRebuildWithMenu(benchmark::State& state) {
+    FakeDesktop& desktop = FakeDesktop::InstallNew();
+    const auto guide = OpenUnderline(desktop, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    guide->UnderlineType = 2;
+    desktop.modifiers = Qt::AltModifier;
+    for (auto _ : state) guide->MakeUnderlineImageMethod();
+    guide->Close();
+    ReleaseAllWindows();
+}
+
+// A tick that follows a pointer that moved every time: only the window's top changes. Beside it,
+// moving the window alone: Qt allocates its move events, and the tick must add nothing to that.
+void UnderlineMoveTick(benchmark::State& state, bool tick) {
+    FakeDesktop& desktop = FakeDesktop::InstallNew();
+    const auto guide = OpenUnderline(desktop, 1920, 1080);
+    guide->DrawTimer_Action();
+    const auto image = guide->pic;
+    int step = 0;
+    const long before = allocations.load();
+    for (auto _ : state) {
+        const int y = 540 + (++step % 2);
+        desktop.pointer.setY(y);
+        if (tick) {
+            guide->DrawTimer_Action();
+        } else {
+            guide->SetTop(y);
+        }
+    }
+    state.counters["allocations"] = benchmark::Counter(static_cast<double>(allocations.load() - before),
+                                                       benchmark::Counter::kAvgIterations);
+    state.counters["rebuilt"] = guide->pic != image;
+    guide->Close();
+    ReleaseAllWindows();
+}
+
+void UnderlineMoveTick(benchmark::State& state) { UnderlineMoveTick(state, true); }
+void WindowMoveOnly(benchmark::State& state) { UnderlineMoveTick(state, false); }
+
 void ScreenSizes(benchmark::internal::Benchmark* benchmark) {
     benchmark->Args({1280, 800})->Args({1920, 1080})->Args({3840, 2160})->Unit(benchmark::kMillisecond);
 }
@@ -97,6 +150,9 @@ BENCHMARK(Floor)->Apply(ScreenSizes);
 BENCHMARK(ShadeRebuild)->Apply(ScreenSizes);
 BENCHMARK(ShadeRebuildWithMenu)->Apply(ScreenSizes);
 BENCHMARK(ShadeIdleTick);
+BENCHMARK(UnderlineRebuildWithMenu)->Apply(ScreenSizes);
+BENCHMARK(UnderlineMoveTick);
+BENCHMARK(WindowMoveOnly);
 
 // Counts every allocation of the process, so that the idle tick can show it makes none.
 void* operator new(size_t size) {

@@ -3,6 +3,7 @@
 
 #include "core/App.h"
 #include "core/GlobalModule.h"
+#include "framework/Application.h"
 #include "framework/Window.h"
 #include "settings/PrefClass.h"
 #include "support/ProgramTest.h"
@@ -10,6 +11,12 @@
 namespace {
 class AppTest : public ProgramTest {
 protected:
+    // Start-up may open a stored guide, which draws the bundle's pictures.
+    void SetUp() override {
+        ProgramTest::SetUp();
+        Application::OverrideExecutableFile(ORVALENTIQUE_BUNDLE_DIR "/Contents/MacOS/orvalentique");
+    }
+
     App app;
 };
 }  // namespace

@@ -10,7 +10,9 @@
 #include "framework/Picture.h"
 #include "guides/GuideOpener.h"
 #include "guides/GuideTest.h"
+#include "guides/ShadeGuideWin.h"
 #include "guides/UnderlineGuideWin.h"
+#include "menus/MyCocoaMenuItemMBS.h"
 #include "pack/CGImageMBS.h"
 
 namespace {
@@ -312,4 +314,43 @@ TEST_F(UnderlineGuide, TypeCyclesIntoRangeRebuildsAndSaves) {
     GlobalModule::MyPref->UnderlineType = 0;
     GlobalModule::MyPref->ReadPrefMethod();
     EXPECT_EQ(UnderlineGuideWin::Instance()->UnderlineType, -2);
+}
+
+TEST_F(UnderlineGuide, StatusMenuOpensAFreshStripAndOffClosesItByTheCurrentKind) {
+    desktop->screens = {QRect(0, 0, 1280, 800), QRect(1280, 0, 1920, 1080)};
+    GlobalModule::CurrScreenNum = 1;
+    const auto choose = [](int tag) {
+        MyCocoaMenuItemMBS item;
+        item.CreateMenuItem(QStringLiteral("entry"), QString());
+        item.tag = tag;
+        item.Event_Action();
+    };
+    const auto shade = ShadeGuideWin::Instance();
+    choose(2);
+    EXPECT_TRUE(shade->IsClosed());
+    EXPECT_EQ(GlobalModule::CurrGuideType, "Underline");
+    EXPECT_EQ(StoredPrefs().GuideType, "Underline");
+    const auto first = UnderlineGuideWin::Instance();
+    EXPECT_TRUE(first->IsVisible());
+    EXPECT_EQ(QRect(first->Left(), 0, first->Width(), first->Height()), QRect(0, 0, 1920, sizes.H));
+    ASSERT_TRUE(first->pic);
+    EXPECT_EQ(first->pic->Width(), 1920);
+
+    choose(2);
+    EXPECT_TRUE(first->IsClosed());
+    const auto second = UnderlineGuideWin::Instance();
+    EXPECT_NE(second, first);
+    EXPECT_TRUE(second->IsVisible());
+
+    const QByteArray saved = PrefFileBytes();
+    choose(4);
+    EXPECT_TRUE(second->IsClosed());
+    EXPECT_FALSE(GlobalModule::UnderlineWinOpenValue);
+    EXPECT_EQ(GlobalModule::CurrGuideType, "Underline");
+    EXPECT_EQ(PrefFileBytes(), saved);
+    // Chosen again with no strip open: the strip is made and closed at once.
+    choose(4);
+    EXPECT_FALSE(GlobalModule::UnderlineWinOpenValue);
+    WindowRegistry::ReleaseClosedWindows();
+    EXPECT_FALSE(UnderlineGuideWin::IsLive());
 }
