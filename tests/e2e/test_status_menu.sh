@@ -19,10 +19,12 @@ status_menu_window() {
   return 1
 }
 
-# open_status_menu — a left click on the icon; waits for the menu.
+# open_status_menu — a left click on the icon; waits for the menu. The pointer is first moved
+# beside the click point: a synced move to where the pointer already is waits many seconds.
 open_status_menu() {
   local x y w h
   read -r x y w h <<<"$(window_geometry "$(tray_icon)")"
+  move_pointer $((x + w / 2 + 2)) $((y + h / 2 + 2))
   click $((x + w / 2)) $((y + h / 2))
   wait_until 'status_menu_window >/dev/null' 3 || fail "the status menu did not open"
 }
