@@ -19,7 +19,8 @@ class Picture;
 // type and whether it covers its screen to the constructor, and gives:
 //   - Event_Open / Event_Close: its own steps, among them MakeTransparentMBS(*this), its guide-open
 //     flag and KeyboardMenuOpenValue = false, in its own order;
-//   - DrawTimer_Action: its tick, which may use OptionChord() and KeyboardMenuOpenValue;
+//   - DrawTimer_Action: its tick, which may use OptionChord() and KeyboardMenuOpenValue, or, for a
+//     strip that follows the pointer, UpdateStripMenu();
 //   - its image builder: two NewPicture of the same size, the colour picture filled with the guide
 //     colour, every visible mark drawn into the grey mask, then SetGuideImage(colour, mask);
 //   - Event_MouseDown: `if (!MouseDownGuard()) return false;` then its hit zones, with
@@ -83,6 +84,14 @@ protected:
     void CloseWithTransition();
     void QuitWithTransition();
 
+    // The option-key menu of a guide that follows the pointer as a strip (underline, rectangle):
+    // the tick that finds the chord pressed rebuilds with the menu; the tick that finds it released
+    // rebuilds without it inside a one-row height change, so that the window server repaints the
+    // whole strip, and leaves the window one row taller than its image. Returns whether the chord
+    // holds.
+    template <class Rebuild>
+    bool UpdateStripMenu(Rebuild&& rebuild);
+
 private:
     template <class Step>
     void ClosingTransition(Step&& closeStep);
@@ -91,3 +100,20 @@ private:
     bool fullScreen_;
     InputShape inputShape_;
 };
+
+template <class Rebuild>
+bool GuideWindow::UpdateStripMenu(Rebuild&& rebuild) {
+    const bool chord = OptionChord();
+    if (chord && !KeyboardMenuOpenValue) {
+        rebuild();
+        KeyboardMenuOpenValue = true;
+    } else if (!chord && KeyboardMenuOpenValue) {
+        SetComposite(false);
+        SetHeight(Height() - 1);
+        rebuild();
+        SetComposite(true);
+        SetHeight(Height() + 1);
+        KeyboardMenuOpenValue = false;
+    }
+    return chord;
+}

@@ -47,20 +47,7 @@ void UnderlineGuideWin::Event_Open() {
 void UnderlineGuideWin::Event_Close() { GlobalModule::UnderlineWinOpenValue = false; }
 
 void UnderlineGuideWin::DrawTimer_Action() {
-    const bool chord = OptionChord();
-    if (chord && !KeyboardMenuOpenValue) {
-        MakeUnderlineImageMethod();
-        KeyboardMenuOpenValue = true;
-    } else if (!chord && KeyboardMenuOpenValue) {
-        // The rebuild without the menu is wrapped in a height change so that the window server
-        // repaints the whole strip; the window is left one row taller than its image.
-        SetComposite(false);
-        SetHeight(Height() - 1);
-        MakeUnderlineImageMethod();
-        SetComposite(true);
-        SetHeight(Height() + 1);
-        KeyboardMenuOpenValue = false;
-    }
+    const bool chord = UpdateStripMenu([this] { MakeUnderlineImageMethod(); });
     // While the menu is shown the strip stands still under it.
     if (chord) return;
     const int Y = System::MouseY();
