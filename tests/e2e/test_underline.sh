@@ -30,8 +30,9 @@ assert_pixel "$shot" 640 340 "$DESKTOP_GREY" 8 "below the strip"
 
 begin_case "the strip follows the pointer"
 move_pointer 900 500
-shot=$(wait_for_pixel underline-500 640 505 "$colour" 8 3)
-assert_pixel "$shot" 640 305 "$DESKTOP_GREY" 8 "where the underline was"
+wait_for_pixel underline-500 640 505 "$colour" 8 3 >/dev/null
+# The compositor repaints where the strip was a moment after it shows it in its new place.
+wait_for_pixel underline-gone 640 305 "$DESKTOP_GREY" 8 3 >/dev/null
 move_pointer 200 300
 wait_for_pixel underline-back 640 305 "$colour" 8 3 >/dev/null
 
@@ -74,8 +75,8 @@ shot=$(wait_for_pixel menu-gone $off_x $face_y "$DESKTOP_GREY" 8 3)
 assert_pixel "$shot" 900 309 "$colour" 8 "the line"
 assert_pixel "$shot" 900 305 "$DESKTOP_GREY" 8 "no underline picture"
 move_pointer 900 500
-shot=$(wait_for_pixel line-500 900 509 "$colour" 8 3)
-assert_pixel "$shot" 900 309 "$DESKTOP_GREY" 8 "where the line was"
+wait_for_pixel line-500 900 509 "$colour" 8 3 >/dev/null
+wait_for_pixel line-gone 900 309 "$DESKTOP_GREY" 8 3 >/dev/null
 
 assert_app_running
 stop_app
