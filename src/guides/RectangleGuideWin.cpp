@@ -79,20 +79,7 @@ void RectangleGuideWin::Event_Open() {
 void RectangleGuideWin::Event_Close() { GlobalModule::RectangleWinOpenValue = false; }
 
 void RectangleGuideWin::DrawTimer_Action() {
-    const bool chord = OptionChord();
-    if (chord && !KeyboardMenuOpenValue) {
-        MakeRectangleImageMethod();
-        KeyboardMenuOpenValue = true;
-    } else if (!chord && KeyboardMenuOpenValue) {
-        // The rebuild without the menu is wrapped in a height change so that the window server
-        // repaints the whole strip; the window is left one row taller than its image.
-        SetComposite(false);
-        SetHeight(Height() - 1);
-        MakeRectangleImageMethod();
-        SetComposite(true);
-        SetHeight(Height() + 1);
-        KeyboardMenuOpenValue = false;
-    }
+    const bool chord = UpdateStripMenu([this] { MakeRectangleImageMethod(); });
     // While the menu is shown the strip stands still under it.
     if (chord) return;
     SetComposite(true);

@@ -1,7 +1,13 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QTimer>
+
 #include "core/GlobalModule.h"
 #include "framework/Application.h"
+#include "framework/Window.h"
 #include "pack/CGSConnectionMBS.h"
 #include "pack/CGSTransitionMBS.h"
 #include "settings/PrefClass.h"
@@ -25,4 +31,19 @@ protected:
     }
 
     void Hold(Qt::KeyboardModifiers keys) { desktop->modifiers = keys; }
+
+    // Presses a guide inside a running event loop and returns the loop's exit code: 0 when the
+    // press quit the program, 1 when nothing ended the loop within a moment. The press starts no
+    // drag.
+    static int PressInEventLoop(Application& application, Window& guide, int X, int Y) {
+        QTimer press;
+        QTimer timeout;
+        press.setSingleShot(true);
+        timeout.setSingleShot(true);
+        QObject::connect(&press, &QTimer::timeout, [&] { EXPECT_FALSE(guide.Event_MouseDown(X, Y)); });
+        QObject::connect(&timeout, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+        press.start(0);
+        timeout.start(30);
+        return application.Run();
+    }
 };

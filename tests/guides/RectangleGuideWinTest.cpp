@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QCoreApplication>
-#include <QTimer>
 #include <QWidget>
 
 #include "core/App.h"
@@ -90,20 +88,6 @@ protected:
     }
 
     int ImageHeight(int band) const { return band + 2 * U + 2 * D; }
-
-    // Presses inside a running event loop and returns the loop's exit code: 0 when the press quit
-    // the program, 1 when nothing ended the loop within a moment.
-    static int PressInEventLoop(Application& application, RectangleGuideWin& guide, int X, int Y) {
-        QTimer press;
-        QTimer timeout;
-        press.setSingleShot(true);
-        timeout.setSingleShot(true);
-        QObject::connect(&press, &QTimer::timeout, [&] { EXPECT_FALSE(guide.Event_MouseDown(X, Y)); });
-        QObject::connect(&timeout, &QTimer::timeout, [] { QCoreApplication::exit(1); });
-        press.start(0);
-        timeout.start(30);
-        return application.Run();
-    }
 
     CountingProcessList* processes = nullptr;
     int A = 0;
