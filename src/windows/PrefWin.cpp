@@ -89,8 +89,7 @@ void PrefWin::Layout() {
     SetResizeable(false);
     SetTitle(QString());
     SetVisibleAtCreation(true);
-    // Placement and frame: an ordinary titled window wherever the desktop first puts it, as the
-    // about window.
+    // An ordinary titled window, placed where the window manager first puts it, as the about window.
     SetFrame(WindowFrame::Document);
 }
 
@@ -112,10 +111,11 @@ void PrefWin::CreateControls0() {
         swatch->setGeometry(InGroup(GroupBox1, {192, 42 + 24 * i, 58, 20}));
         swatch->setFocusPolicy(Qt::NoFocus);
         swatch->SetEraseBackground(true);
-        swatch->Paint = [this, i](Graphics& g) { ColorCanvas_Paint(i, g); };
-        swatch->MouseDown = [this, i](int x, int y) { return ColorCanvas_MouseDown(i, x, y); };
-        swatch->MouseUp = [this, i](int x, int y) { ColorCanvas_MouseUp(i, x, y); };
-        swatch->Open = [this, i] { ColorCanvas_Open(i); };
+        // Each handler learns the raising swatch by its index.
+        swatch->Paint = [this, swatch](Graphics& g) { ColorCanvas_Paint(swatch->Index, g); };
+        swatch->MouseDown = [this, swatch](int x, int y) { return ColorCanvas_MouseDown(swatch->Index, x, y); };
+        swatch->MouseUp = [this, swatch](int x, int y) { ColorCanvas_MouseUp(swatch->Index, x, y); };
+        swatch->Open = [this, swatch] { ColorCanvas_Open(swatch->Index); };
         ColorCanvas[i] = swatch;
     }
 
