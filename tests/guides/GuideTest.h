@@ -32,6 +32,19 @@ protected:
 
     void Hold(Qt::KeyboardModifiers keys) { desktop->modifiers = keys; }
 
+    // Closes a guide and lets the layer release it, as the next turn of the event loop would.
+    static void CloseAndRelease(Window& guide) {
+        guide.Close();
+        WindowRegistry::ReleaseClosedWindows();
+    }
+
+    // The settings as the preferences file holds them now.
+    static PrefClass StoredPrefs() {
+        PrefClass stored;
+        stored.ReadPrefMethod();
+        return stored;
+    }
+
     // Presses a guide inside a running event loop and returns the loop's exit code: 0 when the
     // press quit the program, 1 when nothing ended the loop within a moment. The press starts no
     // drag.

@@ -76,17 +76,6 @@ protected:
         return guide;
     }
 
-    static void CloseAndRelease(const std::shared_ptr<RectangleGuideWin>& guide) {
-        guide->Close();
-        WindowRegistry::ReleaseClosedWindows();
-    }
-
-    static PrefClass StoredPrefs() {
-        PrefClass stored;
-        stored.ReadPrefMethod();
-        return stored;
-    }
-
     int ImageHeight(int band) const { return band + 2 * U + 2 * D; }
 
     CountingProcessList* processes = nullptr;
@@ -118,7 +107,7 @@ TEST_F(RectangleGuide, OpensWithTheStoredBandBroughtWithinBoundsAndSavesIt) {
         EXPECT_TRUE(guide->IsVisible());
         EXPECT_EQ(guide->Left(), 0);
         EXPECT_EQ(guide->Width(), 1280);
-        CloseAndRelease(guide);
+        CloseAndRelease(*guide);
         EXPECT_FALSE(GlobalModule::RectangleWinOpenValue);
     }
 }
@@ -147,7 +136,7 @@ TEST_F(RectangleGuide, EachTypeMarksTheBandItsWay) {
         EXPECT_EQ(guide->RectangleOverlay != nullptr, c.tint) << c.type;
         EXPECT_EQ(OverlayWindows(), c.tint ? 1 : 0) << c.type;
         EXPECT_GT(AlphaAt(*guide, 640, 10), 0) << c.type;  // the hint text, whatever the type
-        CloseAndRelease(guide);
+        CloseAndRelease(*guide);
     }
 }
 
@@ -217,7 +206,7 @@ TEST_F(RectangleGuide, MovesOfTheUntintedTypesWalkNoProcesses) {
             EXPECT_EQ(guide->Top(), y - 72);
         }
         EXPECT_EQ(processes->walks, before) << type;
-        CloseAndRelease(guide);
+        CloseAndRelease(*guide);
     }
 }
 
@@ -260,7 +249,7 @@ TEST_F(RectangleGuide, HitZonesIncludeTheirBounds) {
         }
         EXPECT_EQ(action, c.action) << "W " << c.W << " at " << c.X << "," << c.Y;
         EXPECT_EQ(GlobalModule::RectangleWinOpenValue, action != Off);
-        CloseAndRelease(guide);
+        CloseAndRelease(*guide);
     }
 }
 
@@ -314,7 +303,7 @@ TEST_F(RectangleGuide, StoredTypesOutOfRangeComeBackThroughTypePresses) {
             EXPECT_EQ(guide->RectangleType, expected) << c.stored;
             EXPECT_EQ(StoredPrefs().RectangleType, expected);
         }
-        CloseAndRelease(guide);
+        CloseAndRelease(*guide);
     }
 }
 
@@ -337,7 +326,7 @@ TEST_F(RectangleGuide, DragStepsResizeTheBandAndRewriteTheFile) {
         EXPECT_EQ(guide->RectangleOverlay->Height(), ImageHeight(c.band));
         EXPECT_EQ(StoredPrefs().RectangleReadingHeight, c.band);
         EXPECT_EQ(guide->OldReadingHeight, 40);
-        CloseAndRelease(guide);
+        CloseAndRelease(*guide);
     }
 }
 
@@ -352,7 +341,7 @@ TEST_F(RectangleGuide, MouseUpBringsTheBandWithinTheScreenAndFifteenToThreeHundr
         EXPECT_EQ(guide->OldReadingHeight, c.after);
         EXPECT_EQ(StoredPrefs().RectangleReadingHeight, c.after);
         EXPECT_EQ(guide->Height(), ImageHeight(c.after));
-        CloseAndRelease(guide);
+        CloseAndRelease(*guide);
     }
 }
 
@@ -398,7 +387,7 @@ TEST_F(RectangleGuide, StartUpOpensTheStoredStripOnTheStoredScreenAtLeftZero) {
         EXPECT_EQ(guide->pic->Width(), c.width);
         EXPECT_EQ(guide->RectangleOverlay->Width(), c.width - 2);
         EXPECT_EQ(guide->RectangleOverlay->Left(), 0);
-        CloseAndRelease(guide);
+        CloseAndRelease(*guide);
     }
 }
 
