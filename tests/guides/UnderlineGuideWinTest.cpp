@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
 #include <QImage>
-#include <QTimer>
 #include <algorithm>
 
 #include "core/App.h"
@@ -78,20 +76,6 @@ protected:
             }
         }
         return {first, last};
-    }
-
-    // Presses inside a running event loop and returns the loop's exit code: 0 when the press quit
-    // the program, 1 when nothing ended the loop within a moment.
-    static int PressInEventLoop(Application& application, UnderlineGuideWin& guide, int X, int Y) {
-        QTimer press;
-        QTimer timeout;
-        press.setSingleShot(true);
-        timeout.setSingleShot(true);
-        QObject::connect(&press, &QTimer::timeout, [&] { EXPECT_FALSE(guide.Event_MouseDown(X, Y)); });
-        QObject::connect(&timeout, &QTimer::timeout, [] { QCoreApplication::exit(1); });
-        press.start(0);
-        timeout.start(30);
-        return application.Run();
     }
 
     Sizes sizes;
