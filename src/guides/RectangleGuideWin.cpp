@@ -1,5 +1,6 @@
 #include "guides/RectangleGuideWin.h"
 
+#include <QWidget>
 #include <algorithm>
 
 #include "core/BundlePictures.h"
@@ -61,6 +62,13 @@ int32_t WithinMouseUpBounds(int32_t height) {
 }  // namespace
 
 RectangleGuideWin::RectangleGuideWin() : GuideWindow(CGSSlide, false) {}
+
+// Unlike the other guides this one answers key releases, so it takes the keyboard when it is
+// pressed; it still shows without taking it, leaving the keyboard where the user reads.
+void RectangleGuideWin::Layout() {
+    GuideWindow::Layout();
+    Widget()->setWindowFlag(Qt::WindowDoesNotAcceptFocus, false);
+}
 
 void RectangleGuideWin::Event_Open() {
     // A damaged preferences file can hold a band thousands of rows high, whose image could not be

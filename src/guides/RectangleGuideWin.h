@@ -37,6 +37,7 @@ public:
     void MakeMousePointEmptyAreaMethod();
 
 protected:
+    void Layout() override;
     void Event_Open() override;
     void Event_Close() override;
 

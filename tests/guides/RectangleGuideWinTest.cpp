@@ -347,6 +347,9 @@ TEST_F(RectangleGuide, MouseUpBringsTheBandWithinTheScreenAndFifteenToThreeHundr
 
 TEST_F(RectangleGuide, KeyUpLeavesTheWindowOneRowTallerUntilTheNextImage) {
     const auto guide = Open(1, 40);
+    // Key releases reach it once a press has given it the keyboard; showing it takes nothing.
+    EXPECT_FALSE(guide->Widget()->windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus));
+    EXPECT_TRUE(guide->Widget()->testAttribute(Qt::WA_ShowWithoutActivating));
     guide->Event_KeyUp(QStringLiteral("a"));
     EXPECT_EQ(guide->Height(), 145);
     EXPECT_EQ(guide->pic->Height(), 144);
