@@ -57,11 +57,18 @@ void NSStatusItemMBS::ShowImage(const std::shared_ptr<NSImageMBS>& image) {
 }
 
 void NSStatusItemMBS::OnActivated(QSystemTrayIcon::ActivationReason reason) {
+    // Qt reports the second press of a double click only as a double click, and the first may
+    // have closed the menu (a quick click to close it and another to open it again), so both
+    // kinds of press open the menu. The tray opens it on a right click by itself.
     if (reason == QSystemTrayIcon::Trigger) {
         CatchAndReport("status item", [this] { Event_Action(); });
-        // The tray opens the menu on a right click by itself; a left click opens it here.
-        if (menu_) menu_->Menu()->popup(QCursor::pos());
+        PopUpMenu();
     } else if (reason == QSystemTrayIcon::DoubleClick) {
         CatchAndReport("status item", [this] { Event_DoubleAction(); });
+        PopUpMenu();
     }
+}
+
+void NSStatusItemMBS::PopUpMenu() {
+    if (menu_ && !menu_->Menu()->isVisible()) menu_->Menu()->popup(QCursor::pos());
 }

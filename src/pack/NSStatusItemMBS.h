@@ -47,6 +47,7 @@ public:
 private:
     void ShowImage(const std::shared_ptr<NSImageMBS>& image);
     void OnActivated(QSystemTrayIcon::ActivationReason reason);
+    void PopUpMenu();
 
     std::shared_ptr<NSImageMBS> image_;
     std::shared_ptr<NSImageMBS> alternateImage_;

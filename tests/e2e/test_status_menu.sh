@@ -62,11 +62,15 @@ dark=$(count_pixels "$shot" "$x" "$y" "$w" "$h" "0 0 0" 40)
 light=$(count_pixels "$shot" "$x" "$y" "$w" "$h" "$(pixel_at "$shot" $((x + w - 1)) $((y + h - 1)))" 24)
 ((light >= w * h / 2)) || fail "the icon's ground is not nearly clear: $light of $((w * h)) pixels near the tray's own"
 
-begin_case "a click opens the menu"
+begin_case "a click opens the menu, a quick second one too"
 open_status_menu
 read -r mx my mw mh <<<"$(window_geometry "$(status_menu_window)")"
 screenshot menu >/dev/null
 ((mh > 150)) || fail "the menu is too short for its eleven rows: ${mw}x$mh"
+press_key Escape
+wait_until '! status_menu_window >/dev/null' 3 || fail "Escape did not close the menu"
+# At once, within the desktop's double-click time of the first click: it opens the menu all the same.
+open_status_menu
 press_key Escape
 wait_until '! status_menu_window >/dev/null' 3 || fail "Escape did not close the menu"
 
