@@ -13,7 +13,6 @@ NSMenuItemMBS::NSMenuItemMBS() : action_(std::make_unique<QAction>()) {
 NSMenuItemMBS::~NSMenuItemMBS() = default;
 
 void NSMenuItemMBS::CreateMenuItem(const QString& title, const QString& keyEquivalent) {
-    action_->setSeparator(false);
     action_->setText(title);
     action_->setShortcut(QKeySequence(keyEquivalent));
 }
