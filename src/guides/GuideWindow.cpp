@@ -16,6 +16,7 @@
 #include "pack/CGRectMBS.h"
 #include "pack/CGSConnectionMBS.h"
 #include "pack/CGSTransitionMBS.h"
+#include "settings/PrefClass.h"
 
 namespace {
 constexpr double kTransitionSeconds = 0.5;
@@ -124,3 +125,15 @@ void GuideWindow::QuitWithTransition() {
         application->Quit(0);
     });
 }
+
+const QString& GuideWindow::HintText() {
+    static const QString hint = QStringLiteral("Open Menu : Press ") + QChar(0xF8FF) + QStringLiteral("Option Key");
+    return hint;
+}
+
+const QString& GuideWindow::VersionText() {
+    static const QString version = QStringLiteral("Orvalentique 2.0");
+    return version;
+}
+
+PrefClass& GuideWindow::Prefs() { return Deref(GlobalModule::MyPref, "GlobalModule.MyPref"); }

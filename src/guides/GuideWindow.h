@@ -10,6 +10,7 @@
 
 class CGImageMBS;
 class Picture;
+class PrefClass;
 
 // What the three guide windows share: a borderless, translucent window above all others that
 // shows one composed guide image, two timers, the opening and closing transitions, the option
@@ -67,6 +68,14 @@ public:
     const std::vector<QRect>& InputRectangles() const { return inputShape_.Rectangles(); }
 
 protected:
+    // The texts that the guides draw.
+    static const QString& HintText();
+    static const QString& VersionText();
+    // The settings record, which every guide reads and writes.
+    static PrefClass& Prefs();
+    // Hit zones include both bounds; bounds that carry a half are compared unrounded.
+    static bool Within(double value, double first, double last) { return value >= first && value <= last; }
+
     // openingTransitionType: CGSFlip or CGSSlide. A full-screen guide is laid out over the guide
     // screen, so that a guide shown without bounds of its own covers that screen.
     GuideWindow(int32_t openingTransitionType, bool fullScreen);

@@ -16,8 +16,6 @@
 #include "settings/PrefClass.h"
 
 namespace {
-const QString kHintText = QStringLiteral("Open Menu : Press ") + QChar(0xF8FF) + QStringLiteral("Option Key");
-const QString kVersionText = QStringLiteral("Orvalentique 2.0");
 const QString kOffLabel = QStringLiteral("OFF");
 const QString kQuitLabel = QStringLiteral("QUIT");
 const QString kTypeLabel = QStringLiteral("TYPE");
@@ -25,8 +23,6 @@ constexpr int kMinimumBandHeight = 15;
 constexpr int kMaximumBandHeight = 300;
 // The arrows' hit zones reach this far across and down whatever the arrow pictures' sizes.
 constexpr int kArrowZone = 32;
-
-PrefClass& Prefs() { return Deref(GlobalModule::MyPref, "GlobalModule.MyPref"); }
 
 // The sizes of the bundle pictures that place everything, read afresh at each use.
 int A() { return Deref(UpArrowIcon(), "UpArrowIcon").Height(); }
@@ -41,9 +37,6 @@ int Uuw() { return Deref(UnderlineUpMaskImage(), "UnderlineUpMaskImage").Width()
 int B() { return Deref(RectangleButtonImage(), "RectangleButtonImage").Width(); }
 int Bh() { return Deref(RectangleButtonImage(), "RectangleButtonImage").Height(); }
 int Bm() { return Deref(RectangleButtonImageMask(), "RectangleButtonImageMask").Width(); }
-
-// Every bound included; real bounds are compared as reals, unrounded.
-bool Within(int value, double first, double last) { return value >= first && value <= last; }
 
 bool Tinted(int32_t type) { return type == 3 || type == 4; }
 
@@ -260,8 +253,8 @@ void RectangleGuideWin::DrawOptionKeyMenu(Graphics& mask, int W, int H) {
 void RectangleGuideWin::DrawHintText(Graphics& mask, int W) {
     mask.ForeColor = RGB(150, 150, 150);
     mask.TextSize = 12;
-    const int hintWidth = Int(mask.StringWidth(kHintText));
-    mask.DrawString(kHintText, Int((W - hintWidth) / 2.0), 16);
+    const int hintWidth = Int(mask.StringWidth(HintText()));
+    mask.DrawString(HintText(), Int((W - hintWidth) / 2.0), 16);
 }
 
 // In the font the menu or the hint left, bold still on.
@@ -269,7 +262,7 @@ void RectangleGuideWin::DrawVersionText(Graphics& mask, int W, int H) {
     mask.ForeColor = RGB(50, 50, 50);
     mask.Italic = true;
     mask.TextSize = 11;
-    mask.DrawString(kVersionText, W - 110, H - D());
+    mask.DrawString(VersionText(), W - 110, H - D());
 }
 
 // The tint covers the rows of the band frame, 2 pixels narrower than the frame on each side; the

@@ -14,15 +14,11 @@
 #include "settings/PrefClass.h"
 
 namespace {
-const QString kHintText = QStringLiteral("Open Menu : Press ") + QChar(0xF8FF) + QStringLiteral("Option Key");
 const QString kRowLabelToPlus = QStringLiteral("Transparency      ");
 const QString kRowLabel = QStringLiteral("Transparency      +   -");
 constexpr int kMinimumBandHeight = 15;
 constexpr int kArrowZone = 32;
 
-bool Within(int value, int first, int last) { return value >= first && value <= last; }
-
-PrefClass& Prefs() { return Deref(GlobalModule::MyPref, "GlobalModule.MyPref"); }
 }  // namespace
 
 ShadeGuideWin::ShadeGuideWin() : GuideWindow(CGSFlip, true) {}
@@ -80,8 +76,8 @@ void ShadeGuideWin::DrawPlainGuide(Graphics& mask, int screenWidth) {
     mask.FillRoundRect(0, OldMouseXPosition, screenWidth, ShadeReadingHeight, 10, 10);
     mask.ForeColor = RGB(TransparentValue, TransparentValue, TransparentValue);
     mask.TextSize = 20;
-    const int hintWidth = Int(mask.StringWidth(kHintText));
-    mask.DrawString(kHintText, Int((screenWidth - hintWidth) / 2.0), OldMouseXPosition - 50);
+    const int hintWidth = Int(mask.StringWidth(HintText()));
+    mask.DrawString(HintText(), Int((screenWidth - hintWidth) / 2.0), OldMouseXPosition - 50);
     OldMouseYPosition = OldMouseXPosition;
     OldReadingHeight = ShadeReadingHeight;
 }

@@ -12,14 +12,10 @@
 #include "settings/PrefClass.h"
 
 namespace {
-const QString kHintText = QStringLiteral("Open Menu : Press ") + QChar(0xF8FF) + QStringLiteral("Option Key");
-const QString kVersionText = QStringLiteral("Orvalentique 2.0");
 const QString kOffLabel = QStringLiteral("OFF");
 const QString kQuitLabel = QStringLiteral("QUIT");
 const QString kTypeLabel = QStringLiteral("TYPE");
 constexpr int kLabelBaseline = 16;
-
-PrefClass& Prefs() { return Deref(GlobalModule::MyPref, "GlobalModule.MyPref"); }
 
 // The sizes of the bundle pictures that place everything, read afresh at each use.
 int U() { return Deref(UnderlineMaskImage(), "UnderlineMaskImage").Height(); }
@@ -109,11 +105,11 @@ void UnderlineGuideWin::DrawOptionKeyMenu(Graphics& mask, int S) {
 void UnderlineGuideWin::DrawHintAndVersion(Graphics& mask, int S, int H) {
     mask.ForeColor = RGB(50, 50, 50);
     mask.TextSize = 12;
-    mask.DrawString(kHintText, 100, H - 2);
+    mask.DrawString(HintText(), 100, H - 2);
     mask.TextSize = 11;
     mask.Bold = true;
     mask.Italic = true;
-    mask.DrawString(kVersionText, S - 110, H - 2);
+    mask.DrawString(VersionText(), S - 110, H - 2);
 }
 
 bool UnderlineGuideWin::Event_MouseDown(int X, int Y) {
