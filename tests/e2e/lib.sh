@@ -580,9 +580,14 @@ wait_screen_still() {
 # ---------------------------------------------------------------------------------------------
 # Pointer and keyboard (xdotool key names: alt, shift, ctrl, super, Escape, Return, ...).
 
-move_pointer() { xdotool mousemove --sync "$1" "$2"; }            # move_pointer X Y
+# move_pointer X Y. xdotool's --sync waits for a motion that never comes when the pointer is
+# already there, so that case returns at once.
+move_pointer() {
+  [[ "$(pointer_position)" == "$1 $2" ]] && return 0
+  xdotool mousemove --sync "$1" "$2"
+}
 pointer_position() {                                              # prints "X Y"
-  local x y
+  local X Y
   eval "$(xdotool getmouselocation --shell | grep -E '^[XY]=')"
   echo "$X $Y"
 }
