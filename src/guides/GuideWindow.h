@@ -73,6 +73,13 @@ protected:
     static const QString& VersionText();
     // The settings record, which every guide reads and writes.
     static PrefClass& Prefs();
+    // A press on a resize arrow starts a drag of that arrow ("up" or "down") from the press's Y;
+    // returns true so that the drag and the release follow.
+    bool StartBandResize(const QString& arrow, int Y) {
+        ResizeArrowValue = arrow;
+        yy = Y;
+        return true;
+    }
     // Hit zones include both bounds; bounds that carry a half are compared unrounded.
     static bool Within(double value, double first, double last) { return value >= first && value <= last; }
 

@@ -101,14 +101,10 @@ bool RectangleGuideWin::Event_MouseDown(int X, int Y) {
     const int MY = MouseClickCheckY;
     const bool inArrowColumn = Within(X, MX, MX + kArrowZone);
     if (inArrowColumn && Within(Y, MY, MY + kArrowZone)) {
-        ResizeArrowValue = QStringLiteral("up");
-        yy = Y;
-        return true;
+        return StartBandResize(QStringLiteral("up"), Y);
     }
     if (inArrowColumn && Within(Y, MY + Height() - D(), MY + Height())) {
-        ResizeArrowValue = QStringLiteral("down");
-        yy = Y;
-        return true;
+        return StartBandResize(QStringLiteral("down"), Y);
     }
     const double middle = Width() / 2.0;
     const double topButtonY = A() / 2.0;

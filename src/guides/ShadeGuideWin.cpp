@@ -114,15 +114,11 @@ bool ShadeGuideWin::Event_MouseDown(int X, int Y) {
     const int MY = MouseClickCheckY;
     const bool inArrowColumn = Within(X, MX, MX + kArrowZone);
     if (inArrowColumn && Within(Y, MY, MY + kArrowZone)) {
-        ResizeArrowValue = QStringLiteral("up");
-        yy = Y;
-        return true;
+        return StartBandResize(QStringLiteral("up"), Y);
     }
     const int downArrowTop = MY + kArrowZone + OldReadingHeight;
     if (inArrowColumn && Within(Y, downArrowTop, downArrowTop + kArrowZone)) {
-        ResizeArrowValue = QStringLiteral("down");
-        yy = Y;
-        return true;
+        return StartBandResize(QStringLiteral("down"), Y);
     }
     if (Within(X, MX - 160, MX - 50) && Within(Y, MY - 30, MY + 20)) CloseWithTransition();
     if (Within(X, MX + 80, MX + 215) && Within(Y, MY - 30, MY + 20)) QuitWithTransition();
