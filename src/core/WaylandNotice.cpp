@@ -14,11 +14,11 @@ bool IsWaylandSession() {
 
 QString Message() {
     return QStringLiteral(
-        "This is a Wayland session. Here the guides follow the pointer only while it is over a window of "
-        "an X11 program; over the windows of other programs, which on Wayland are most of them, a guide "
-        "stays where the pointer left the last X11 window.\n\n"
-        "Log in to an X11 session (for example \"GNOME on Xorg\") for guides that follow the pointer "
-        "everywhere.");
+        "Your desktop runs a Wayland session. There the guides follow the pointer only while it is over a "
+        "window of an X11 program; over other windows, which on Wayland are most of them, a guide stays "
+        "where the pointer left the last X11 window.\n\n"
+        "For guides that follow the pointer everywhere, log in to an X11 session instead (on the login "
+        "screen, for example \"GNOME on Xorg\").");
 }
 
 void ShowOnceOnWaylandSession() {
