@@ -3,9 +3,9 @@
 #include <QString>
 
 // On a Wayland desktop the program runs through XWayland, which tells an X11 program where the
-// pointer is only while the pointer is over an X11 window. Over the windows of native Wayland
-// programs the guides cannot follow, and the user would otherwise see a guide that sticks with
-// no reason given. They are told once per settings folder.
+// pointer is only while the pointer is over an X11 window, and passes no click through a guide's
+// clear parts to a native Wayland window. The user would otherwise see a guide that sticks and
+// clicks that go nowhere with no reason given. They are told once per settings folder.
 namespace WaylandNotice {
 // Lies beside the preferences file once the user has seen the notice; its content means nothing.
 inline const QString SeenFlagFileName = QStringLiteral("OrvalentiqueWaylandNoticeSeen");
