@@ -1,6 +1,7 @@
 #include "core/App.h"
 
 #include "core/GlobalModule.h"
+#include "core/WaylandNotice.h"
 #include "framework/FolderItem.h"
 #include "framework/NilObjectException.h"
 #include "guides/GuideOpener.h"
@@ -15,6 +16,8 @@ void App::Event_Open() {
     SetAutoQuit(false);
     GlobalModule::GetMyProcessIDMethod();
     CheckFirstRunMethod();
+    // Before any window opens: a guide kept above everything could hide the message.
+    WaylandNotice::ShowOnceOnWaylandSession();
     GlobalModule::MyPref = std::make_shared<PrefClass>();
     GlobalModule::MyPref->ReadPrefMethod();
     GlobalModule::ShadeWinOpenValue = false;

@@ -301,6 +301,7 @@ trap 'exit 143' TERM
 # launch_app [VAR=VALUE...] — starts the built program on the desktop with this test's config
 # folder, in the background; stdout and stderr go to TEST_RESULTS/app-N.out / app-N.err
 # (APP_STDOUT, APP_STDERR). Sets APP_PID. Returns at once: wait for what it should show.
+# It starts as on an X11 session whatever session runs the tests; VAR=VALUE can say otherwise.
 launch_app() {
   [[ -x "$APP_BIN" ]] || fail "no program at $APP_BIN (build first)"
   [[ -z "$APP_PID" ]] || ! app_running || fail "launch_app: the program is still running (stop_app first)"
@@ -308,7 +309,7 @@ launch_app() {
   APP_STDOUT=$TEST_RESULTS/app-$_E2E_LAUNCHES.out
   APP_STDERR=$TEST_RESULTS/app-$_E2E_LAUNCHES.err
   APP_STATUS=
-  env -u QT_QPA_PLATFORM -u WAYLAND_DISPLAY -u SESSION_MANAGER "$@" "$APP_BIN" \
+  env -u QT_QPA_PLATFORM -u WAYLAND_DISPLAY -u XDG_SESSION_TYPE -u SESSION_MANAGER "$@" "$APP_BIN" \
     </dev/null >"$APP_STDOUT" 2>"$APP_STDERR" &
   APP_PID=$!
 }
