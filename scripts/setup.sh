@@ -13,6 +13,7 @@ if [[ "${1:-}" == "--tests" ]]; then
   packages+=(
     libgtest-dev libbenchmark-dev
     xvfb xcompmgr trayer xdotool x11-utils imagemagick
+    desktop-file-utils dpkg-dev file
   )
 fi
 
