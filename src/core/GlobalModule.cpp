@@ -21,6 +21,7 @@ ScreenInfo GuideScreen() {
 
 void Reset() {
     MyPref.reset();
+    PrefClass::ResetSaveFailureNotice();
     ShadeWinOpenValue = false;
     UnderlineWinOpenValue = false;
     RectangleWinOpenValue = false;
