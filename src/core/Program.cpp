@@ -4,16 +4,22 @@
 
 #include "core/App.h"
 #include "core/GlobalModule.h"
+#include "framework/DisplayLoss.h"
 #include "framework/HandlerGuard.h"
 #include "framework/Window.h"
 #include "menus/MenuBar1.h"
 
 namespace {
-std::unique_ptr<App> theApp;
+// Never destroyed by the exit handlers (Qt ends the run with exit() when the display goes away,
+// and the application object holds Qt objects); finalize releases it while Qt is up.
+std::unique_ptr<App>& theApp = *new std::unique_ptr<App>();
 }  // namespace
 
 namespace Program {
-void initialize() { GlobalModule::Reset(); }
+void initialize() {
+    ReportDisplayLossInOwnWords();
+    GlobalModule::Reset();
+}
 
 int Main() {
     int exitCode = 0;
