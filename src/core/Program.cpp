@@ -29,8 +29,8 @@ bool RequiredPicturesPresent() {
     // Platforms that show nothing (offscreen) would leave the message waiting for ever.
     const QString platform = QGuiApplication::platformName();
     if (platform != QLatin1String("offscreen") && platform != QLatin1String("minimal")) {
-        MsgBox(QStringLiteral("Orvalentique cannot start: the picture %1 is missing or damaged in\n%2\n\n"
-                              "Please reinstall Orvalentique.")
+        MsgBox(QStringLiteral("Orvalentique cannot start: the picture %1 is missing or damaged.\n\n"
+                              "It belongs in the folder\n%2\n\nPlease reinstall Orvalentique.")
                    .arg(missing->fileName, missing->resourcesFolder));
     }
     return false;
