@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what building and running Orvalentique needs on Debian 12, when it is missing.
 #   scripts/setup.sh          build and run
-#   scripts/setup.sh --tests  also what the tests need (a virtual X desktop for the end-to-end tests)
+#   scripts/setup.sh --tests  also what the tests need (a virtual X desktop for the end-to-end tests,
+#                             clang and its libFuzzer for the fuzz targets)
 set -euo pipefail
 
 packages=(
@@ -14,6 +15,7 @@ if [[ "${1:-}" == "--tests" ]]; then
     libgtest-dev libbenchmark-dev
     xvfb xcompmgr trayer xdotool x11-utils imagemagick
     desktop-file-utils dpkg-dev file
+    clang-14 libclang-rt-14-dev
   )
 fi
 

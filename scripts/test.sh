@@ -2,8 +2,9 @@
 # Builds and runs every test from a fresh clone, installing what the tests need:
 #   1. the unit tests, on Qt's offscreen platform;
 #   2. the same tests built with AddressSanitizer and UndefinedBehaviorSanitizer;
-#   3. the end-to-end tests, which run the built program on a virtual X desktop;
-#   4. the installation and the Debian package: where the files go, the desktop entry, the package.
+#   3. a short run of the fuzz targets (the settings reader, the PICT decoder), built with clang;
+#   4. the end-to-end tests, which run the built program on a virtual X desktop;
+#   5. the installation and the Debian package: where the files go, the desktop entry, the package.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh --tests
@@ -21,6 +22,12 @@ export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0"
 export LSAN_OPTIONS="suppressions=$PWD/tests/sanitizer/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 (cd build-sanitize && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$jobs")
+
+echo "== fuzzing the settings reader and the PICT decoder, briefly"
+cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++-14 \
+  -DORVALENTIQUE_FUZZ=ON -DBUILD_TESTING=OFF -DORVALENTIQUE_BENCHMARKS=OFF
+cmake --build build-fuzz -j "$jobs" --target PrefRecordFuzzer PictDecoderFuzzer
+tests/fuzz/run.sh build-fuzz 45
 
 if compgen -G "tests/e2e/*.sh" > /dev/null; then
   echo "== end-to-end tests"

@@ -11,10 +11,12 @@
 namespace {
 // Global pointer positions and window placement do not exist under native Wayland, so on Linux
 // the program talks X11 (XWayland on a Wayland desktop) unless told otherwise. Qt aborts when it
-// cannot reach the display, so the display is tried here first and a missing one said in one line.
+// cannot reach the display, so the display is tried here first (also when X11 is asked for by name)
+// and a missing one said in one line.
 bool ChooseDisplayPlatform() {
 #ifdef Q_OS_LINUX
-    if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) return true;
+    const QByteArray chosen = qgetenv("QT_QPA_PLATFORM");
+    if (!chosen.isEmpty() && chosen != "xcb") return true;
     xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
     const bool reachable = xcb_connection_has_error(connection) == 0;
     xcb_disconnect(connection);

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QString>
 #include <memory>
+#include <optional>
 
 class Picture;
 
@@ -23,6 +25,13 @@ std::shared_ptr<Picture> UnderlineMaskImage();
 std::shared_ptr<Picture> UnderlineUpMaskImage();
 
 namespace BundlePictures {
+struct MissingPicture {
+    QString fileName;
+    QString resourcesFolder;
+};
+// The first picture that the program cannot run without and that cannot be read, with the folder
+// it should be in; nothing when all of them are there. Reading them keeps them for the run.
+std::optional<MissingPicture> FirstMissingRequiredPicture();
 // Empties every slot, so that a test starts as a fresh run does. The program never calls it.
 void ResetCacheForTests();
 }  // namespace BundlePictures

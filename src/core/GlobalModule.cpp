@@ -11,8 +11,8 @@ bool RectangleWinOpenValue = false;
 int32_t CurrScreenNum = 0;
 QString CurrGuideType;
 int32_t myProcessID = 0;
-std::shared_ptr<MyCocoaStatusItemMBS> e;
-std::vector<std::shared_ptr<void>> items{nullptr};
+std::shared_ptr<MyCocoaStatusItemMBS>& e = *new std::shared_ptr<MyCocoaStatusItemMBS>();
+std::vector<std::shared_ptr<void>>& items = *new std::vector<std::shared_ptr<void>>{nullptr};
 
 ScreenInfo GuideScreen() {
     if (CurrScreenNum >= 0 && CurrScreenNum < ScreenCount()) return Screen(CurrScreenNum);
@@ -21,6 +21,7 @@ ScreenInfo GuideScreen() {
 
 void Reset() {
     MyPref.reset();
+    PrefClass::ResetSaveFailureNotice();
     ShadeWinOpenValue = false;
     UnderlineWinOpenValue = false;
     RectangleWinOpenValue = false;

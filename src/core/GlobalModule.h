@@ -19,9 +19,11 @@ extern bool RectangleWinOpenValue;
 extern int32_t CurrScreenNum;
 extern QString CurrGuideType;
 extern int32_t myProcessID;
-extern std::shared_ptr<MyCocoaStatusItemMBS> e;
+// The status item and its menu's items hold Qt objects: they are never destroyed by the exit
+// handlers, which may run after Qt is gone; Reset lets go of them.
+extern std::shared_ptr<MyCocoaStatusItemMBS>& e;
 // Keeps every item of the status menu alive; index 0 is an empty slot.
-extern std::vector<std::shared_ptr<void>> items;
+extern std::vector<std::shared_ptr<void>>& items;
 
 // The screen the guides use. A stored screen that is not attached (a second screen unplugged)
 // falls back to the first screen, so a guide always opens where the user can see it.

@@ -18,6 +18,15 @@ void Dialogs::ShowMessage(const QString& message) {
     box.exec();
 }
 
+void Dialogs::ShowNotice(const QString& message) {
+    auto* box = new QMessageBox(QMessageBox::Warning, QCoreApplication::applicationName(), message, QMessageBox::Ok);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    // Above the guides, which float above every other window.
+    box->setWindowFlag(Qt::WindowStaysOnTopHint);
+    box->setWindowModality(Qt::NonModal);
+    box->show();
+}
+
 bool Dialogs::PickColor(QColor& colour, const QString& prompt) {
     const QColor chosen = QColorDialog::getColor(colour, nullptr, prompt);
     if (!chosen.isValid()) return false;

@@ -11,6 +11,9 @@ public:
     virtual ~Dialogs() = default;
 
     virtual void ShowMessage(const QString& message);
+    // Shows a warning and returns at once, without waiting for the user: safe inside timer actions
+    // and drags, where a modal dialog's event loop would run them again.
+    virtual void ShowNotice(const QString& message);
     // Runs a colour picker starting from colour; true when the user confirmed, colour then holds the choice.
     virtual bool PickColor(QColor& colour, const QString& prompt);
     virtual void OpenUrl(const QString& address);

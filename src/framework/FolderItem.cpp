@@ -37,9 +37,9 @@ std::shared_ptr<BinaryStream> FolderItem::CreateBinaryFile(const QString&) const
     return BinaryStream::ForWriting(NativePath());
 }
 
-std::shared_ptr<BinaryStream> FolderItem::OpenAsBinaryFile(bool readWrite) const {
+std::shared_ptr<BinaryStream> FolderItem::OpenAsBinaryFile(bool readWrite, qint64 maxBytes) const {
     if (readWrite) return nullptr;
-    return BinaryStream::ForReading(NativePath());
+    return BinaryStream::ForReading(NativePath(), maxBytes);
 }
 
 std::shared_ptr<Picture> FolderItem::OpenAsPicture() const {

@@ -21,11 +21,12 @@ public:
     std::shared_ptr<FolderItem> Parent() const;
     bool Exists() const;
 
-    // A stream that replaces the file when it is closed; nullptr when the file cannot be written.
-    // The file-type name means nothing on this system and is not recorded.
+    // A stream that replaces the file when it is closed; when the file cannot be written, its
+    // Close fails and says why. The file-type name means nothing on this system and is not recorded.
     std::shared_ptr<BinaryStream> CreateBinaryFile(const QString& fileType) const;
-    // A stream over the file's bytes; nullptr when it cannot be read. Writing in place is not offered.
-    std::shared_ptr<BinaryStream> OpenAsBinaryFile(bool readWrite) const;
+    // A stream over the first maxBytes of the file; nullptr when it is no regular file or cannot be
+    // read. Writing in place is not offered.
+    std::shared_ptr<BinaryStream> OpenAsBinaryFile(bool readWrite, qint64 maxBytes) const;
     // The picture the file holds: PNG (by the ".png" extension or by its content) or PICT (by the
     // ".pct" extension); nullptr for anything else or when the file cannot be read as one.
     std::shared_ptr<Picture> OpenAsPicture() const;

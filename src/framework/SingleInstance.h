@@ -29,8 +29,11 @@ public:
     static bool IsLive() { return Live() != nullptr; }
 
 private:
+    // Never destroyed: a window must not outlive Qt, and a run that Qt ends with exit() (the
+    // display went away) would otherwise destroy it in the exit handlers. Shut-down empties it
+    // through the registry.
     static std::shared_ptr<T>& Live() {
-        static std::shared_ptr<T> live;
-        return live;
+        static auto* live = new std::shared_ptr<T>();
+        return *live;
     }
 };

@@ -188,15 +188,17 @@ void Window::AddTimer(Timer* timer) { timers_.push_back(timer); }
 
 void Window::RemoveTimer(Timer* timer) { timers_.erase(std::remove(timers_.begin(), timers_.end(), timer), timers_.end()); }
 
+// Both lists are never destroyed, so that no window is released from the exit handlers after Qt
+// is gone (Qt ends the run with exit() when the display goes away); shut-down empties them.
 namespace {
 std::vector<std::function<void()>>& Registries() {
-    static std::vector<std::function<void()>> registries;
-    return registries;
+    static auto* registries = new std::vector<std::function<void()>>();
+    return *registries;
 }
 
 std::vector<std::shared_ptr<Window>>& ClosedWindows() {
-    static std::vector<std::shared_ptr<Window>> closed;
-    return closed;
+    static auto* closed = new std::vector<std::shared_ptr<Window>>();
+    return *closed;
 }
 }  // namespace
 

@@ -3,7 +3,8 @@
 #include "core/App.h"
 #include "core/BundlePictures.h"
 
-std::shared_ptr<MenuBar1> MenuBar1::implicitInstance;
+// Never destroyed by the exit handlers, which may run after Qt is gone; ReleaseInstance lets go.
+std::shared_ptr<MenuBar1>& MenuBar1::implicitInstance = *new std::shared_ptr<MenuBar1>();
 
 std::shared_ptr<MenuBar1> MenuBar1::Instance() {
     if (!implicitInstance) {

@@ -18,7 +18,7 @@ public:
     void Untitled1();
 
 private:
-    static std::shared_ptr<MenuBar1> implicitInstance;
+    static std::shared_ptr<MenuBar1>& implicitInstance;
 };
 
 // The items of that name in the application's menu bar, or nullptr when it has none.

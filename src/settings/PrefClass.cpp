@@ -1,6 +1,10 @@
 #include "settings/PrefClass.h"
 
+#include <QDir>
+#include <cstdio>
+
 #include "framework/BinaryStream.h"
+#include "framework/Dialogs.h"
 #include "framework/FolderItem.h"
 
 // File layout: the guide kind as a length-prefixed string, then nine 16-bit fields. The 16-bit
@@ -9,6 +13,10 @@
 // a file without the trailer reads exactly as it always did.
 namespace {
 const QByteArray ColourTrailerTag = QByteArrayLiteral("OVC1");
+// The record with its trailer is under 300 bytes; whatever lies beyond this is never looked at.
+constexpr qint64 kMostBytesRead = 4096;
+
+bool saveFailureTold = false;
 
 // A 16-bit field widens with its sign.
 void ReadShortInto(BinaryStream& stream, int32_t& field) {
@@ -21,12 +29,24 @@ void ReadFullColourInto(BinaryStream& stream, int32_t& field) {
     const auto full = stream.ReadLong();
     if (full && (*full & 0xFFFF) == (field & 0xFFFF)) field = *full;
 }
+
+// Saves come from timer ticks and drags, many a second when something is wrong for good, so only
+// the first failure of a run is told, and the message does not wait for the user.
+void TellSaveFailure(const QString& path, const QString& reason) {
+    if (saveFailureTold) return;
+    saveFailureTold = true;
+    std::fprintf(stderr, "orvalentique: cannot save the settings to %s (%s); changes last only until the program quits\n",
+                 qPrintable(path), qPrintable(reason));
+    Dialogs::Current().ShowNotice(
+        QStringLiteral("Orvalentique cannot save its settings to\n%1\n\n%2.\n\n"
+                       "The guide goes on with your choices, but they are lost when Orvalentique quits.")
+            .arg(path, reason));
+}
 }  // namespace
 
 void PrefClass::SavePrefMethod() const {
     const auto file = SpecialFolder::Preferences()->Child(FileName);
     const auto stream = file->CreateBinaryFile(QStringLiteral("PREF"));
-    if (!stream) return;
     stream->WritePString(GuideType.toLatin1());
     for (const int32_t field : {ShadeColor, ShadeReadingHeight, UnderlineColor, UnderlineType, RectangleColor,
                                 RectangleReadingHeight, RectangleType, TransparentValue, SelectScreen}) {
@@ -34,7 +54,7 @@ void PrefClass::SavePrefMethod() const {
     }
     stream->WriteBytes(ColourTrailerTag);
     for (const int32_t colour : {ShadeColor, UnderlineColor, RectangleColor}) stream->WriteLong(colour);
-    stream->Close();
+    if (!stream->Close()) TellSaveFailure(QDir::toNativeSeparators(file->NativePath()), stream->ErrorString());
 }
 
 void PrefClass::ReadPrefMethod() {
@@ -45,18 +65,23 @@ void PrefClass::ReadPrefMethod() {
 
     const auto file = SpecialFolder::Preferences()->Child(FileName);
     if (!file->Exists()) return;
-    const auto stream = file->OpenAsBinaryFile(false);
-    if (!stream) return;
+    if (const auto stream = file->OpenAsBinaryFile(false, kMostBytesRead)) ReadRecord(*stream);
+}
+
+void PrefClass::ReadPrefBytes(const QByteArray& bytes) { ReadRecord(*BinaryStream::FromBytes(bytes)); }
+
+void PrefClass::ReadRecord(BinaryStream& stream) {
     // A kind longer than the file means nothing after it can be trusted either.
-    const auto kind = stream->ReadPString();
+    const auto kind = stream.ReadPString();
     if (!kind) return;
     GuideType = QString::fromLatin1(*kind);
     for (int32_t* field : {&ShadeColor, &ShadeReadingHeight, &UnderlineColor, &UnderlineType, &RectangleColor,
                            &RectangleReadingHeight, &RectangleType, &TransparentValue, &SelectScreen}) {
-        ReadShortInto(*stream, *field);
+        ReadShortInto(stream, *field);
     }
-    if (stream->ReadBytes(ColourTrailerTag.size()) == ColourTrailerTag) {
-        for (int32_t* colour : {&ShadeColor, &UnderlineColor, &RectangleColor}) ReadFullColourInto(*stream, *colour);
+    if (stream.ReadBytes(ColourTrailerTag.size()) == ColourTrailerTag) {
+        for (int32_t* colour : {&ShadeColor, &UnderlineColor, &RectangleColor}) ReadFullColourInto(stream, *colour);
     }
-    stream->Close();
 }
+
+void PrefClass::ResetSaveFailureNotice() { saveFailureTold = false; }

@@ -3,6 +3,8 @@
 #include <QString>
 #include <cstdint>
 
+class BinaryStream;
+
 // The settings record: everything that survives a restart. One instance lives in
 // GlobalModule::MyPref; whoever changes a field calls SavePrefMethod at once.
 class PrefClass {
@@ -21,9 +23,19 @@ public:
     int32_t UnderlineType = 0;
 
     // Writes the whole record to the preferences file. A failed write leaves the previous file
-    // whole and reports nothing.
+    // whole; the first failure of the run is told on stderr and in a message that does not wait
+    // for the user, and the record in memory stays as it is.
     void SavePrefMethod() const;
     // Applies the defaults, then reads the preferences file when there is one. Fields that a
-    // short or damaged file does not reach keep their values.
+    // short or damaged file does not reach keep their values; anything but a regular file reads
+    // as an empty one.
     void ReadPrefMethod();
+    // Reads the fields from the bytes of a preferences file, as ReadPrefMethod reads the file.
+    void ReadPrefBytes(const QByteArray& bytes);
+
+    // Lets the next failed save be told again, as at the start of a run.
+    static void ResetSaveFailureNotice();
+
+private:
+    void ReadRecord(BinaryStream& stream);
 };

@@ -117,3 +117,39 @@ TEST_F(BundlePicturesTest, AMissingMaskFileRaisesOnceButThePictureStaysLoaded) {
     EXPECT_EQ(icon->Width(), 128);
     EXPECT_EQ(qAlpha(icon->MaskedImage().pixel(0, 0)), 255) << "its mask stays as created";
 }
+
+TEST_F(BundlePicturesTest, StartUpNamesThePictureItCannotRunWithoutAndLetsDecorationGo) {
+    const QStringList required{"GlassesIcon20.png",        "GlassesIcon20Mask.png",        "UpArrowIcon.pct",
+                               "UPArrowIconMask.pct",      "DownArrowIcon.pct",            "DownArrowIconMask.pct",
+                               "RectangleButtonImage.png", "RectangleButtonImageMask.png", "UnderlineMaskImage.png",
+                               "UnderlineUpMaskImage.png"};
+    const QString resources = bundle.filePath("Contents/Resources");
+    for (const QString& lost : required) {
+        BundlePictures::ResetCacheForTests();
+        for (const QString& name : required) Install(name);
+        QFile::remove(Resource(lost));
+        auto missing = BundlePictures::FirstMissingRequiredPicture();
+        ASSERT_TRUE(missing) << qPrintable(lost);
+        EXPECT_EQ(missing->fileName, lost);
+        EXPECT_EQ(missing->resourcesFolder, resources);
+
+        BundlePictures::ResetCacheForTests();
+        QFile damaged(Resource(lost));
+        ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+        damaged.write(lost.endsWith(".png") ? "\x89PNG\r\n\x1a\n truncated" : "not a picture");
+        damaged.close();
+        missing = BundlePictures::FirstMissingRequiredPicture();
+        ASSERT_TRUE(missing) << "damaged " << qPrintable(lost);
+        EXPECT_EQ(missing->fileName, lost);
+    }
+
+    BundlePictures::ResetCacheForTests();
+    for (const QString& name : required) Install(name);
+    EXPECT_FALSE(BundlePictures::FirstMissingRequiredPicture()) << "the about window's and the menu's icons are decoration";
+
+    BundlePictures::ResetCacheForTests();
+    QDir(resources).removeRecursively();
+    const auto noFolder = BundlePictures::FirstMissingRequiredPicture();
+    ASSERT_TRUE(noFolder);
+    EXPECT_EQ(noFolder->resourcesFolder, resources);
+}

@@ -102,3 +102,13 @@ TEST(HandlerGuardTest, WhatEscapesProgramCodeIsReportedInOneLineAndGoesNoFurther
     EXPECT_EQ(report, "orvalentique: timer: nil object: UpArrowIcon\n");
     EXPECT_TRUE(CatchAndReport("timer", [] {}));
 }
+
+TEST(HandlerGuardTest, AFailureThatRepeatsOnEveryTickIsReportedOnceARun) {
+    testing::internal::CaptureStderr();
+    for (int tick = 0; tick < 40; ++tick) {
+        EXPECT_FALSE(CatchAndReport("Paint", [] { throw NilObjectException("DownArrowIcon"); }));
+        EXPECT_FALSE(CatchAndReport("MouseDown", [] { throw NilObjectException("DownArrowIcon"); }));
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "orvalentique: Paint: nil object: DownArrowIcon\norvalentique: MouseDown: nil object: DownArrowIcon\n");
+}

@@ -1,5 +1,9 @@
+#include <sys/stat.h>
+
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <functional>
 #include <QtEndian>
 
 #include "settings/PrefClass.h"
@@ -155,21 +159,74 @@ TEST_F(PrefClassTest, MissingEmptyOrUnreadableFilesGiveTheDefaults) {
     expectDefaults(ReadBack(), "unreadable");
 }
 
-TEST_F(PrefClassTest, AFailedSaveLeavesThePreviousFileWhole) {
+TEST_F(PrefClassTest, AFailedSaveLeavesThePreviousFileWholeAndIsToldOnceARun) {
     PrefClass record;
     record.ReadPrefMethod();
     record.GuideType = "Shade";
     record.SavePrefMethod();
     const QByteArray before = PrefFileBytes();
+    ASSERT_TRUE(dialogs->notices.isEmpty());
 
-    // A preferences folder that cannot hold files: the save fails without a word.
+    // A preferences folder that cannot be made: a file stands where its parent should be.
     const QString blocked = configDir.filePath("blocked");
     QFile(blocked).open(QIODevice::WriteOnly);
-    qputenv("XDG_CONFIG_HOME", blocked.toLocal8Bit());
-    record.GuideType = "Rectangle";
-    record.SavePrefMethod();
+    qputenv("XDG_CONFIG_HOME", (blocked + "/config").toLocal8Bit());
+    testing::internal::CaptureStderr();
+    for (const char* kind : {"Rectangle", "Underline", "Rectangle"}) {
+        record.GuideType = kind;
+        record.SavePrefMethod();
+    }
+    const std::string told = testing::internal::GetCapturedStderr();
     EXPECT_EQ(record.GuideType, "Rectangle");
+    const QString failedPath = blocked + "/config/" + PrefClass::FileName;
+    ASSERT_EQ(dialogs->notices.size(), 1);
+    EXPECT_TRUE(dialogs->notices[0].contains(failedPath)) << qPrintable(dialogs->notices[0]);
+    EXPECT_TRUE(dialogs->notices[0].contains("Not a directory")) << qPrintable(dialogs->notices[0]);
+    EXPECT_EQ(told, "orvalentique: cannot save the settings to " + failedPath.toStdString() +
+                        " (Not a directory); changes last only until the program quits\n");
+    EXPECT_TRUE(dialogs->messages.isEmpty()) << "nothing waits for the user inside a save";
 
     qputenv("XDG_CONFIG_HOME", configDir.path().toLocal8Bit());
     EXPECT_EQ(PrefFileBytes(), before);
+}
+
+TEST_F(PrefClassTest, AnythingButARegularFileReadsAsDamagedAndTheNextSaveReplacesItWithOne) {
+    const QByteArray stored = Fields("Shade", {0x7788, 40, 0x1234, 1, -2, 50, 3, 60, 1});
+    const QString elsewhere = configDir.filePath("elsewhere");
+    {
+        QFile file(elsewhere);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(stored + QByteArray(1 << 20, '\x7f'));
+    }
+    ASSERT_TRUE(QFile::link(elsewhere, PrefFilePath()));
+    EXPECT_EQ(ReadBack().ShadeColor, 0x7788) << "a link to a regular file reads through, however long the file";
+    QFile::remove(PrefFilePath());
+
+    const auto makeFifo = [this] { return mkfifo(qPrintable(PrefFilePath()), 0600) == 0; };
+    const auto linkToZero = [this] { return QFile::link("/dev/zero", PrefFilePath()); };
+    for (const auto& [name, makeDamage] : {std::pair<const char*, std::function<bool()>>{"fifo", makeFifo},
+                                           {"link to /dev/zero", linkToZero}}) {
+        ASSERT_TRUE(makeDamage()) << name;
+        const PrefClass back = ReadBack();
+        EXPECT_EQ(back.GuideType, "") << name;
+        EXPECT_EQ(back.ShadeReadingHeight, 32) << name;
+        EXPECT_EQ(back.TransparentValue, 100) << name;
+        back.SavePrefMethod();
+        EXPECT_TRUE(QFileInfo(PrefFilePath()).isFile() && !QFileInfo(PrefFilePath()).isSymLink()) << name;
+        EXPECT_EQ(PrefFileBytes().size(), 35) << name;
+        QFile::remove(PrefFilePath());
+    }
+    EXPECT_TRUE(dialogs->notices.isEmpty());
+}
+
+TEST_F(PrefClassTest, TheRecordReadFromBytesIsTheRecordReadFromTheFile) {
+    const QByteArray bytes = Fields("Underline", {1, 2, 3, 4, 5, 6, 7, 8, 9}) + "OVC1" + Long(0x10001) + Long(3) + Long(5);
+    WritePrefFile(bytes);
+    const PrefClass fromFile = ReadBack();
+    PrefClass fromBytes;
+    fromBytes.ReadPrefBytes(bytes);
+    EXPECT_EQ(fromBytes.GuideType, fromFile.GuideType);
+    EXPECT_EQ(fromBytes.ShadeColor, 0x10001);
+    EXPECT_EQ(fromFile.ShadeColor, 0x10001);
+    EXPECT_EQ(fromBytes.SelectScreen, fromFile.SelectScreen);
 }
