@@ -142,17 +142,20 @@ _e2e_fraction_ms() { # the milliseconds of a decimal number of seconds: 1.25 -> 
 # ---------------------------------------------------------------------------------------------
 # The virtual desktop.
 
-# start_desktop [WIDTHxHEIGHT] [--no-tray] [--no-compositor]
+# start_desktop [WIDTHxHEIGHT] [--no-tray] [--no-compositor] [--wm[=openbox|xfwm4]]
 # Starts Xvfb (24-bit) on a free display in :90..:99, xcompmgr so that per-pixel transparency is
-# real, and trayer as the tray host, each waited for; exports DISPLAY. With the compositor the
-# bare desktop reads as grey 128 128 128 (DESKTOP_GREY). Default size 1280x800.
+# real, a window manager when asked (openbox by default, in its default configuration), and trayer
+# as the tray host, each waited for; exports DISPLAY. With the compositor the bare desktop reads as
+# grey 128 128 128 (DESKTOP_GREY). Default size 1280x800.
 DESKTOP_GREY="128 128 128"
 start_desktop() {
-  local size=1280x800 tray=1 compositor=1 arg
+  local size=1280x800 tray=1 compositor=1 wm= arg
   for arg in "$@"; do
     case $arg in
       --no-tray) tray=0 ;;
       --no-compositor) compositor=0 ;;
+      --wm) wm=openbox ;;
+      --wm=openbox | --wm=xfwm4) wm=${arg#--wm=} ;;
       *x*) size=$arg ;;
       *) fail "start_desktop: unknown argument $arg" ;;
     esac
@@ -165,6 +168,10 @@ start_desktop() {
   if ((compositor)); then
     _e2e_start_compositor
     what+=", compositor"
+  fi
+  if [[ -n "$wm" ]]; then
+    _e2e_start_wm "$wm"
+    what+=", $wm"
   fi
   if ((tray)); then
     _e2e_start_tray
@@ -224,6 +231,19 @@ _e2e_start_compositor() {
   wait "$flash" 2>/dev/null || true
   wait_until "[[ \"\$(_e2e_live_pixel $((DESKTOP_WIDTH - 1)) $((DESKTOP_HEIGHT - 1)))\" == '$DESKTOP_GREY' ]]" 5 ||
     fail "the compositor does not paint the desktop on $DISPLAY"
+}
+
+# The window manager is ready once it names itself on the root window (_NET_SUPPORTING_WM_CHECK).
+WM_PID=
+_e2e_start_wm() {
+  case $1 in
+    openbox) spawn openbox openbox --sm-disable ;;
+    # xfwm4 composites by itself unless told not to; xcompmgr already does.
+    xfwm4) spawn xfwm4 dbus-run-session xfwm4 --compositor=off --sm-client-disable ;;
+  esac
+  WM_PID=$SPAWNED_PID
+  wait_until "xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'" 10 ||
+    fail "$1 did not take over window management on $DISPLAY"
 }
 
 _e2e_start_tray() {
