@@ -63,6 +63,11 @@ void RectangleGuideWin::Layout() {
     Widget()->setWindowFlag(Qt::WindowDoesNotAcceptFocus, false);
 }
 
+void RectangleGuideWin::RaiseFloatingWindows() {
+    Raise();
+    if (RectangleOverlay) RectangleOverlay->Raise();
+}
+
 void RectangleGuideWin::Event_Open() {
     // A damaged preferences file can hold a band thousands of rows high, whose image could not be
     // built or shown; such a band opens as the end of a drag would leave it. Lower heights open
