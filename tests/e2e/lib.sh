@@ -677,3 +677,64 @@ start_click_probe() {
 
 # probe_presses [LOG] — how many button presses the probe has received.
 probe_presses() { grep -c '^ButtonPress event' "${1:-$PROBE_LOG}" 2>/dev/null || true; }
+
+# ---------------------------------------------------------------------------------------------
+# The program's tray icon, its status menu and its settings window.
+
+# tray_icon — the program's icon docked in the tray.
+tray_icon() { tray_icons | head -n1; }
+
+# window_override_redirect ID — true for a window no window manager handles (menus, the guides).
+window_override_redirect() { xwininfo -id "$1" 2>/dev/null | grep -q 'Override Redirect State: yes'; }
+
+# status_menu_window — the status menu while it is open: a small pop-up window of the program
+# (the tray icon is small too, the guides are not).
+status_menu_window() {
+  local icon id x y w h
+  icon=$(tray_icon)
+  for id in $(app_windows); do
+    [[ "$id" == "$icon" ]] && continue
+    window_override_redirect "$id" || continue
+    read -r x y w h <<<"$(window_geometry "$id")"
+    ((w < 400 && h < 400)) && echo "$id" && return 0
+  done
+  return 1
+}
+
+# open_status_menu — a left click on the icon; waits for the menu. The pointer is first moved
+# beside the click point: a synced move to where the pointer already is waits many seconds.
+open_status_menu() {
+  local x y w h
+  read -r x y w h <<<"$(window_geometry "$(tray_icon)")"
+  move_pointer $((x + w / 2 + 2)) $((y + h / 2 + 2))
+  click $((x + w / 2)) $((y + h / 2))
+  wait_until 'status_menu_window >/dev/null' 3 || fail "the status menu did not open"
+}
+
+# choose_from_status_menu DOWN_STEPS — picks an entry of the open menu by keyboard: Down from no
+# selection reaches the entries top to bottom and skips the separators ("Shade Guide" is 1,
+# "Orvalentique OFF" 4, "Preferences..." 5, "About Orvalentique..." 6); 0 means Up once, the last
+# entry ("Quit").
+choose_from_status_menu() {
+  if (($1 == 0)); then
+    press_key Up
+  else
+    local -a downs
+    local i
+    for ((i = 0; i < $1; i++)); do downs+=(Down); done
+    press_key "${downs[@]}"
+  fi
+  press_key Return
+  wait_until '! status_menu_window >/dev/null' 3 || fail "the status menu did not close"
+}
+
+# settings_window — the settings window: the program's only mapped window 302 pixels wide (the
+# tray icon and the guides are not).
+settings_window() {
+  local id x y w h
+  for id in $(app_windows); do
+    read -r x y w h <<<"$(window_geometry "$id")"
+    ((w == 302)) && echo "$id" && return 0
+  done
+  return 1
+}
