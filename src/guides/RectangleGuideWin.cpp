@@ -282,7 +282,7 @@ void RectangleGuideWin::MakeMousePointEmptyAreaMethod() {
     mask.ForeColor = RGB(220, 220, 220);
     mask.FillRoundRect(1, A() + U() - 5, (W - 2) - 2, H - 2 * A() - 2 * U() + 10, 2, 2);
     if (!RectangleOverlay) {
-        RectangleOverlay = std::make_shared<MyOverlay>(0, Top(), W - 2, H);
+        RectangleOverlay = std::make_shared<MyOverlay>(GlobalModule::GuideScreen().Left, Top(), W - 2, H);
         RectangleOverlay->SetIgnoreMouseClicks(true);
         RectangleOverlay->Pict = overlayPicture;
         RectangleOverlay->Mask = overlayMask;
