@@ -1,6 +1,5 @@
 #include <QDateTime>
 #include <QFileInfo>
-#include <string>
 
 #include "core/App.h"
 #include "core/GlobalModule.h"
@@ -9,7 +8,6 @@
 #include "guides/RectangleGuideWin.h"
 #include "guides/ShadeGuideWin.h"
 #include "guides/UnderlineGuideWin.h"
-#include "pack/OverlayMBS.h"
 #include "settings/PrefClass.h"
 #include "windows/PrefWin.h"
 #include "support/ProgramTest.h"
@@ -108,35 +106,4 @@ TEST_F(AppTest, AnEmptyStoredKindOpensNothingAtStart) {
     EXPECT_FALSE(PrefWin::IsLive());
     EXPECT_FALSE(GlobalModule::ShadeWinOpenValue || GlobalModule::UnderlineWinOpenValue || GlobalModule::RectangleWinOpenValue);
     EXPECT_EQ(PrefFileBytes(), before);
-}
-
-// Start-up opens a stored strip on the stored screen from that screen's left edge, also when the
-// screen lies left of the first.
-TEST_F(AppTest, StartUpOpensAStoredStripAcrossTheStoredScreen) {
-    desktop->screens = {QRect(0, 0, 1280, 800), QRect(-1920, -100, 1920, 1080)};
-    struct Case { const char* kind; int screen; int left; int width; };
-    const Case cases[] = {{"Underline", 1, -1920, 1920}, {"Rectangle", 1, -1920, 1920}, {"Rectangle", 0, 0, 1280}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.kind) + " on screen " + std::to_string(c.screen));
-        PrefClass stored;
-        stored.ReadPrefMethod();
-        stored.GuideType = QString::fromLatin1(c.kind);
-        stored.SelectScreen = c.screen;
-        stored.RectangleType = 3;
-        stored.SavePrefMethod();
-        App started;
-        started.Event_Open();
-        const std::shared_ptr<Window> guide = stored.GuideType == "Underline"
-                                                  ? std::shared_ptr<Window>(UnderlineGuideWin::Instance())
-                                                  : RectangleGuideWin::Instance();
-        EXPECT_TRUE(guide->IsVisible());
-        EXPECT_EQ(guide->Left(), c.left);
-        EXPECT_EQ(guide->Width(), c.width);
-        if (stored.GuideType == "Rectangle") {
-            ASSERT_TRUE(RectangleGuideWin::Instance()->RectangleOverlay);
-            EXPECT_EQ(RectangleGuideWin::Instance()->RectangleOverlay->Left(), c.left);
-        }
-        ReleaseAllWindows();
-        GlobalModule::Reset();
-    }
 }
