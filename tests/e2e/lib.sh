@@ -254,6 +254,13 @@ _e2e_start_tray() {
     fail "trayer did not show its panel on $DISPLAY"
 }
 
+# start_tray — starts the tray host now (after start_desktop --no-tray or stop_tray), as a panel
+# that comes up after the program at log-in; waits for its panel.
+start_tray() {
+  [[ -z "$TRAY_PID" ]] || fail "start_tray: the tray host is already running"
+  _e2e_start_tray
+}
+
 # stop_tray — takes the tray host away (as when a desktop has no tray) and waits until it is gone.
 TRAY_PID=
 stop_tray() {

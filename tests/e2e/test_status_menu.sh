@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The tray item: the glasses icon stands in the tray, a click opens its menu, and the menu opens
-# the shade guide, switches it off and quits. Without a tray the program says so and keeps running.
+# the shade guide, switches it off and quits. Without a tray the program says so and keeps running,
+# and a tray that starts later gets the icon.
 source "$(dirname "$0")/lib.sh"
 start_desktop
 
@@ -72,5 +73,15 @@ press_key Return
 wait_until '[[ -z "$(app_windows)" ]]' 3 || fail "Return did not close the message box"
 sleep 0.5
 assert_app_running "the program ended after the message"
+
+begin_case "a tray that starts later gets the icon, and its menu works"
+start_tray
+wait_until '[[ -n "$(tray_icon)" ]]' 5 || fail "no icon docked in the tray that started later"
+assert_eq 1 "$(tray_icons | wc -l)" "icons in the tray"
+open_status_menu
+choose_from_status_menu 1
+wait_until '[[ "$(read_pref_kind)" == Shade ]]' 3 || fail "Shade Guide from the late icon's menu did not store Shade"
+wait_until '! colour_near "$DESKTOP_GREY" "$(live_pixel $probe_x $probe_y)" 8' 3 ||
+  fail "Shade Guide from the late icon's menu did not open the guide"
 stop_app
 assert_not_signalled
