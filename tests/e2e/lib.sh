@@ -585,6 +585,39 @@ wait_for_pixel() {
   fi
 }
 
+# wait_for_pixels NAME TIMEOUT X Y "R G B" TOLERANCE [X Y "R G B" TOLERANCE]... — takes
+# screenshots until every listed pixel matches in the same one (the compositor may have repainted
+# only part of a change when one pixel already matches); keeps the last as TEST_RESULTS/NAME.png
+# and prints its path. Fails after the timeout, naming the pixels that did not match.
+wait_for_pixels() {
+  local name=$1 timeout=$2 file
+  shift 2
+  (($# > 0 && $# % 4 == 0)) || fail "wait_for_pixels NAME TIMEOUT X Y COLOUR TOLERANCE..."
+  file=$TEST_RESULTS/${name%.png}.png
+  if wait_until _e2e_shot_matches "$name" "$@" "$timeout"; then
+    echo "$file"
+  else
+    fail "the screen never showed all of:$(_e2e_mismatches "$file" "$@") within ${timeout}s; see $file"
+  fi
+}
+
+_e2e_shot_matches() { # NAME X Y COLOUR TOLERANCE...
+  local name=$1
+  shift
+  screenshot "$name" >/dev/null || return 1
+  [[ -z "$(_e2e_mismatches "$TEST_RESULTS/${name%.png}.png" "$@")" ]]
+}
+
+_e2e_mismatches() { # FILE X Y COLOUR TOLERANCE... — prints " X,Y: COLOUR (got ACTUAL)" for each mismatch
+  local file=$1 actual
+  shift
+  while (($# >= 4)); do
+    actual=$(pixel_at "$file" "$1" "$2")
+    colour_near "$3" "$actual" "$4" || printf ' %s,%s: %s (got %s)' "$1" "$2" "$3" "$actual"
+    shift 4
+  done
+}
+
 # wait_screen_still [TIMEOUT] — waits until the screen has not changed for 0.3 s (a transition has
 # played out, the compositor has caught up); fails after the timeout (default 5 s).
 wait_screen_still() {
