@@ -684,7 +684,7 @@ app_windows() {
 }
 # window_geometry ID — prints "X Y WIDTH HEIGHT" (position on the screen).
 window_geometry() {
-  xwininfo -id "$1" | awk '
+  xwininfo -id "$1" 2>/dev/null | awk '
     /Absolute upper-left X:/ { x = $NF } /Absolute upper-left Y:/ { y = $NF }
     /^ *Width:/ { w = $NF } /^ *Height:/ { h = $NF }
     END { print x, y, w, h }'
@@ -742,11 +742,13 @@ status_menu_window() {
 }
 
 # open_status_menu — a left click on the icon; waits for the menu. The pointer is first moved
-# beside the click point: a synced move to where the pointer already is waits many seconds.
+# beside the click point, and an open guide, which lies above the tray too, has its clear band (or
+# clear strip) follow it there before the click.
 open_status_menu() {
   local x y w h
   read -r x y w h <<<"$(window_geometry "$(tray_icon)")"
   move_pointer $((x + w / 2 + 2)) $((y + h / 2 + 2))
+  wait_screen_still 3
   click $((x + w / 2)) $((y + h / 2))
   wait_until 'status_menu_window >/dev/null' 3 || fail "the status menu did not open"
 }
