@@ -47,9 +47,10 @@ void ActivateProgram() {
 // grab on an ancestor wins over the guide, so the guides' option-key controls (Alt+click) never
 // saw a press. Bypassing the window manager (an override-redirect window on X11) leaves no frame
 // and no grab between the pointer and the guide. The window manager then no longer keeps these
-// windows above the others either, so the guides raise them on their tick (a one-way request,
-// which the X server drops without a sound when the window already is on top) and step aside for
-// the program's own ordinary windows, which the window manager stacks (FloatingWindowsMayRise).
+// windows above the others either, so the guides raise them on their tick (a one-way request; on
+// a window already on top the X server changes nothing and sends no event, so nothing repaints)
+// and step aside for the program's own ordinary windows, which the window manager stacks
+// (FloatingWindowsMayRise).
 // A floating window that takes the keyboard (the rectangle guide) sets the focus itself, as no
 // window manager gives it.
 Qt::WindowFlags FloatingWindowFlags() {
@@ -84,7 +85,10 @@ void ComeBack() {
 
 bool FloatingWindowsMayRise() {
     const std::vector<QWidget*> shown = ShownProgramWindows();
-    const bool ordinaryShown = std::any_of(shown.begin(), shown.end(), [](const QWidget* w) { return !Floating(w) && !PopUp(w); });
+    // A minimized window is out of the way already.
+    const bool ordinaryShown = std::any_of(shown.begin(), shown.end(), [](const QWidget* window) {
+        return !Floating(window) && !PopUp(window) && !window->isMinimized();
+    });
     if (ordinaryShown) {
         StepAside(shown);
         return false;

@@ -55,6 +55,16 @@ TEST_F(FloatingWindowsTest, AWindowThatWentWhileAsideStaysGone) {
     EXPECT_TRUE(guide.isVisible());
 }
 
+TEST_F(FloatingWindowsTest, AMinimizedWindowLeavesThemInPlace) {
+    settings.showMinimized();
+    ASSERT_TRUE(settings.isMinimized());
+    EXPECT_TRUE(FloatingWindowsMayRise());
+    EXPECT_TRUE(guide.isVisible());
+    settings.showNormal();
+    EXPECT_FALSE(FloatingWindowsMayRise());
+    EXPECT_FALSE(guide.isVisible());
+}
+
 // A guide closed while aside (the settings window's OK closes the open guide) does not come back.
 TEST_F(FloatingWindowsTest, AGuideClosedWhileAsideStaysClosed) {
     const auto closed = std::make_shared<FloatingWin>();
