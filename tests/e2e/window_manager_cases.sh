@@ -2,8 +2,8 @@
 # The guides under a window manager that binds Alt+drag to moving windows, sourced by the tests
 # that start one (test_window_manager*.sh set E2E_WM): every option-key control still answers
 # Alt+click and Alt+drag, the rectangle guide takes the keyboard when clicked, a window mapped
-# later stays under the guide, and the settings and about windows opened from the tray are usable
-# while a shade guide is open.
+# later stays under the guide, and the settings window, its colour dialog and the about window
+# opened from the tray are usable while a shade guide is open.
 source "$(dirname "$0")/lib.sh"
 start_desktop "--wm=$E2E_WM"
 
@@ -62,6 +62,15 @@ shot=$(screenshot settings-over-shade)
 assert_pixel "$shot" 1000 700 "$DESKTOP_GREY" 8 "the desktop beside the settings window"
 origin_y=$((sy + sh - 258))
 assert_pixel "$shot" $((sx + 221)) $((origin_y + 52)) "$colour" 8 "the shade swatch, untinted"
+# The colour dialog over it: the shade swatch opens it, Escape closes it.
+click $((sx + 221)) $((origin_y + 52))
+wait_until '[[ -n "$(find_windows_by_name "^Select Color$")" ]]' 5 || fail "the swatch did not open the colour dialog"
+wait_screen_still
+screenshot colour-dialog-over-shade >/dev/null
+assert_false "the shade guide came back over the colour dialog" tinted_at 1000 700
+press_key Escape
+wait_until '[[ -z "$(find_windows_by_name "^Select Color$" | while read -r id; do window_mapped "$id" && echo "$id"; done)" ]]' 3 ||
+  fail "Escape did not close the colour dialog"
 click $((sx + 103)) $((origin_y + 230)) # Cancel
 wait_until '! settings_window >/dev/null' 3 || fail "Cancel did not close the settings window"
 wait_until 'tinted_at 1000 700' 3 || fail "the shade guide did not come back after the settings window"
