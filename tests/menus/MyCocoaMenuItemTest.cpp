@@ -3,6 +3,7 @@
 #include <QTimer>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "core/App.h"
 #include "guides/GuideTest.h"
@@ -94,28 +95,34 @@ TEST_F(MyCocoaMenuItemTest, AboutShowsTheOneAboutWindow) {
     EXPECT_EQ(AboutWin::Instance(), shown);
 }
 
-// A second screen left of the first: a strip's left edge is the guide screen's, not global X 0.
+// A strip's left edge is the guide screen's, not global X 0. On X11 the desktop's left edge is X 0,
+// so a screen left of the primary one puts the primary one further right; elsewhere the second
+// screen may lie at negative X.
 TEST_F(MyCocoaMenuItemTest, StripGuidesOpenAcrossTheGuideScreenFromItsLeftEdge) {
-    desktop->screens = {QRect(0, 0, 1280, 800), QRect(-1920, -100, 1920, 1080)};
+    const std::vector<QRect> primaryRightOfSecond{QRect(1024, 0, 1280, 800), QRect(0, 0, 1024, 768)};
+    const std::vector<QRect> secondAtNegativeX{QRect(0, 0, 1280, 800), QRect(-1920, -100, 1920, 1080)};
     GlobalModule::MyPref->RectangleType = 3;  // with the overlay over the band
-    struct Case { int tag; int screen; int left; int width; };
-    const Case cases[] = {{2, 1, -1920, 1920}, {3, 1, -1920, 1920}, {2, 0, 0, 1280}, {3, 0, 0, 1280}};
+    struct Case { std::vector<QRect> screens; int tag; int screen; };
+    const Case cases[] = {{primaryRightOfSecond, 2, 0}, {primaryRightOfSecond, 3, 0}, {primaryRightOfSecond, 3, 1},
+                          {secondAtNegativeX, 2, 1}, {secondAtNegativeX, 3, 1}, {secondAtNegativeX, 2, 0}};
     for (const Case& c : cases) {
-        SCOPED_TRACE("tag " + std::to_string(c.tag) + " on screen " + std::to_string(c.screen));
+        const QRect& expected = c.screens[static_cast<size_t>(c.screen)];
+        SCOPED_TRACE("tag " + std::to_string(c.tag) + " on the screen at X " + std::to_string(expected.left()));
+        desktop->screens = c.screens;
         GlobalModule::CurrScreenNum = c.screen;
         Choose(c.tag);
         const std::shared_ptr<GuideWindow> guide =
             c.tag == 2 ? std::shared_ptr<GuideWindow>(UnderlineGuideWin::Instance()) : RectangleGuideWin::Instance();
         EXPECT_TRUE(guide->IsVisible());
-        EXPECT_EQ(guide->Left(), c.left);
-        EXPECT_EQ(guide->Width(), c.width);
+        EXPECT_EQ(guide->Left(), expected.left());
+        EXPECT_EQ(guide->Width(), expected.width());
         ASSERT_TRUE(guide->pic);
-        EXPECT_EQ(guide->pic->Width(), c.width);
+        EXPECT_EQ(guide->pic->Width(), expected.width());
         if (c.tag == 3) {
             const auto& overlay = RectangleGuideWin::Instance()->RectangleOverlay;
             ASSERT_TRUE(overlay);
-            EXPECT_EQ(overlay->Left(), c.left);
-            EXPECT_EQ(overlay->Width(), c.width - 2);
+            EXPECT_EQ(overlay->Left(), expected.left());
+            EXPECT_EQ(overlay->Width(), expected.width() - 2);
         }
         CloseAndRelease(*guide);
     }
