@@ -31,7 +31,8 @@ end_process "$SPAWNED_PID"
 
 begin_case "shade: Alt+click on + and - changes the transparency and saves it"
 key_down alt
-wait_until 'tinted_at 500 228' 3 || fail "no option-key menu while Alt is held" # the OFF box's outline
+# The OFF box's left outline (x 464 to 468) stands out of the tint once the menu is drawn.
+wait_until '! colour_near "$(live_pixel 466 245)" "$(live_pixel 1000 700)" 4' 3 || fail "no option-key menu while Alt is held"
 click 775 385
 wait_until '[[ $(read_pref_field TransparentValue) == 120 ]]' 3 || fail "+ stored $(read_pref_field TransparentValue), not 120"
 click 825 385
