@@ -6,24 +6,25 @@
 #include <QThread>
 
 namespace {
-QString InRuntimeFolder(const QString& fileName) {
-    return QDir(QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation)).filePath(fileName);
-}
-
 // The running copy takes its lock a moment before it listens, so a launch at that moment waits.
 constexpr int kConnectAttempts = 20;
 constexpr int kConnectWaitMs = 100;
 }  // namespace
 
-SessionInstance::SessionInstance(const QString& name)
-    : socketPath_(InRuntimeFolder(name + QStringLiteral(".socket"))), lock_(InRuntimeFolder(name + QStringLiteral(".lock"))) {
-    // Never given up for its age (Qt would after 30 s when it cannot tell whether the holder runs,
-    // as after a change of host name): only a copy that no longer runs gives up its lock.
-    lock_.setStaleLockTime(0);
-}
+SessionInstance::SessionInstance(const QString& name) : name_(name) {}
 
 bool SessionInstance::Claim(std::function<void()> onLaunchedAgain) {
-    if (!lock_.tryLock()) {
+    // Without a runtime folder of the user's own there is no place to meet, nor one to lock: the
+    // program then runs as it would without the rule rather than not at all.
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (folder.isEmpty()) return true;
+    socketPath_ = QDir(folder).filePath(name_ + QStringLiteral(".socket"));
+    lock_ = std::make_unique<QLockFile>(QDir(folder).filePath(name_ + QStringLiteral(".lock")));
+    // Never given up for its age (Qt would after 30 s when it cannot tell whether the holder runs,
+    // as after a change of host name): only a copy that no longer runs gives up its lock.
+    lock_->setStaleLockTime(0);
+    if (!lock_->tryLock()) {
+        if (lock_->error() != QLockFile::LockFailedError) return true;
         TellRunningCopy();
         return false;
     }

@@ -18,10 +18,14 @@ protected:
         previous = qgetenv("XDG_RUNTIME_DIR");
         qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
     }
-    void TearDown() override { qputenv("XDG_RUNTIME_DIR", previous); }
+    void TearDown() override {
+        qputenv("XDG_RUNTIME_DIR", previous);
+        qputenv("TMPDIR", previousTemp);
+    }
 
     QTemporaryDir runtime;
     QByteArray previous;
+    QByteArray previousTemp = qgetenv("TMPDIR");
 };
 }  // namespace
 
@@ -79,4 +83,19 @@ TEST_F(SessionInstanceTest, SessionsWithOtherRuntimeFoldersDoNotMeet) {
     qputenv("XDG_RUNTIME_DIR", otherSession.path().toLocal8Bit());
     SessionInstance second(QStringLiteral("app"));
     EXPECT_TRUE(second.Claim({}));
+}
+
+// Neither $XDG_RUNTIME_DIR nor the temporary folder can hold the runtime folder: each launch runs,
+// and none leaves a lock file where it was started.
+TEST_F(SessionInstanceTest, WithoutARuntimeFolderEveryLaunchRuns) {
+    QFile notAFolder(QDir(runtime.path()).filePath(QStringLiteral("file")));
+    ASSERT_TRUE(notAFolder.open(QIODevice::WriteOnly));
+    notAFolder.close();
+    qputenv("XDG_RUNTIME_DIR", QDir(notAFolder.fileName()).filePath(QStringLiteral("runtime")).toLocal8Bit());
+    qputenv("TMPDIR", notAFolder.fileName().toLocal8Bit());
+    SessionInstance first(QStringLiteral("app"));
+    EXPECT_TRUE(first.Claim({}));
+    SessionInstance second(QStringLiteral("app"));
+    EXPECT_TRUE(second.Claim({}));
+    EXPECT_FALSE(QFile::exists(QStringLiteral("app.lock")));
 }
