@@ -238,8 +238,15 @@ WM_PID=
 _e2e_start_wm() {
   case $1 in
     openbox) spawn openbox openbox --sm-disable ;;
-    # xfwm4 composites by itself unless told not to; xcompmgr already does.
-    xfwm4) spawn xfwm4 dbus-run-session xfwm4 --compositor=off --sm-client-disable ;;
+    xfwm4)
+      # xfwm4 reads its settings over D-Bus: a session bus of the test's own, ended with it, and
+      # no accessibility bus, which would outlive the test. It composites by itself unless told
+      # not to; xcompmgr already does.
+      spawn session-bus dbus-daemon --session --nofork --address="unix:path=$E2E_TMP/bus"
+      wait_until "[[ -S '$E2E_TMP/bus' ]]" 5 || fail "the session bus for xfwm4 did not start"
+      DBUS_SESSION_BUS_ADDRESS=unix:path=$E2E_TMP/bus NO_AT_BRIDGE=1 GTK_A11Y=none \
+        spawn xfwm4 xfwm4 --compositor=off --sm-client-disable
+      ;;
   esac
   WM_PID=$SPAWNED_PID
   wait_until "xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'" 10 ||
