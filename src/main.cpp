@@ -7,6 +7,7 @@
 #endif
 
 #include "core/Program.h"
+#include "framework/SessionInstance.h"
 
 namespace {
 // Global pointer positions and window placement do not exist under native Wayland, so on Linux
@@ -40,6 +41,10 @@ int main(int argc, char** argv) {
     if (!ChooseDisplayPlatform()) return EXIT_FAILURE;
     QApplication qtRuntime(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Orvalentique"));
+    // One copy per user session: a second launch hands over to the running copy and leaves
+    // before it reads or writes anything.
+    SessionInstance session(QStringLiteral("orvalentique"));
+    if (!session.Claim(Program::LaunchedAgain)) return EXIT_SUCCESS;
     Program::initialize();
     const int exitCode = Program::Main();
     Program::finalize();

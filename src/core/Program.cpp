@@ -76,6 +76,10 @@ void ApplicationAddMenuHandlers() {
     app->AddMenuHandler(QStringLiteral("AboutMenu"), [app] { return app->AboutMenu_Action(); });
 }
 
+void LaunchedAgain() {
+    CatchAndReport("launched again", [] { GlobalModule::FrontMostMethod(); });
+}
+
 void finalize() {
     ReleaseAllWindows();
     MenuBar1::ReleaseInstance();

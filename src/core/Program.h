@@ -10,5 +10,8 @@ void Startup();
 void InitFileTypes();
 void NewAppInstance();
 void ApplicationAddMenuHandlers();
+// The program was launched again in the session: the running copy comes forward, as the status
+// menu brings it forward.
+void LaunchedAgain();
 void finalize();
 }  // namespace Program

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <Qt>
 #include <vector>
 
 class QWidget;
@@ -11,3 +12,15 @@ std::vector<QWidget*> ShownProgramWindows();
 // Makes the running program the active application: its shown windows come to the front and the
 // last of them that takes the keyboard gets it.
 void ActivateProgram();
+
+// The flags of the program's floating windows (the guides, the rectangle guide's overlay, the
+// guides' transitions): borderless, above the windows of every application, out of the taskbar,
+// not taking the keyboard when they show.
+Qt::WindowFlags FloatingWindowFlags();
+
+// Run by a shown guide on its tick, before it raises its floating windows. While one of the
+// program's ordinary windows (settings, about, a dialog or message box) is shown, the floating
+// windows step aside (hide) and they come back once none is shown; while one of the program's
+// pop-up menus is open they stay as they are. Returns whether the floating windows may raise
+// themselves now: no other window of the program is shown.
+bool FloatingWindowsMayRise();

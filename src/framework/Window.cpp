@@ -14,6 +14,7 @@
 #include "framework/Desktop.h"
 #include "framework/HandlerGuard.h"
 #include "framework/MenuBar.h"
+#include "framework/ProgramWindows.h"
 #include "framework/Timer.h"
 
 // The Qt widget behind a Window: it hands Qt's events to the window's handlers.
@@ -30,6 +31,10 @@ protected:
     }
 
     void mousePressEvent(QMouseEvent* event) override {
+        // No window manager hands the keyboard to a floating window that takes it, so a press does.
+        if (windowFlags().testFlag(Qt::BypassWindowManagerHint) && !windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus)) {
+            activateWindow();
+        }
         const QPoint at = event->position().toPoint();
         Dispatch("MouseDown", [&] { dragging_ = owner_->Event_MouseDown(at.x(), at.y()); });
     }
@@ -98,6 +103,8 @@ void Window::Show() {
 
 void Window::Hide() { widget_->hide(); }
 
+void Window::Raise() { widget_->raise(); }
+
 void Window::Close() {
     if (closed_) return;
     closed_ = true;
@@ -158,10 +165,9 @@ void Window::SetFrame(WindowFrame frame) {
 
 void Window::ApplyFrame() {
     if (frame_ == WindowFrame::GlobalFloating) {
-        // Keep-above through the window manager (not a window that bypasses it), so panels stay
-        // where the desktop puts them; a tool window stays out of the taskbar.
-        widget_->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
-                                Qt::WindowDoesNotAcceptFocus);
+        // Outside the window manager's reach, so that its mouse chords leave the guides' controls
+        // alone (see FloatingWindowFlags).
+        widget_->setWindowFlags(FloatingWindowFlags());
         widget_->setAttribute(Qt::WA_ShowWithoutActivating);
     } else {
         widget_->setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |

@@ -17,21 +17,20 @@ void OpenShadeGuide() {
     guide->MakeShadeImageMethod();
 }
 
-// The strip starts at global X 0 whichever screen it is on; its image sets the height and its tick
-// the top.
+// The strip starts at the guide screen's left edge; its image sets the height and its tick the top.
 void OpenUnderlineGuide() {
     const auto guide = UnderlineGuideWin::Instance();
     guide->Show();
-    guide->SetLeft(0);
+    guide->SetLeft(GlobalModule::GuideScreen().Left);
     guide->SetWidth(GlobalModule::GuideScreen().Width);
     guide->MakeUnderlineImageMethod();
 }
 
-// Placed as the underline guide is: at global X 0, as wide as the guide screen.
+// Placed as the underline guide is: at the guide screen's left edge, as wide as that screen.
 void OpenRectangleGuide() {
     const auto guide = RectangleGuideWin::Instance();
     guide->Show();
-    guide->SetLeft(0);
+    guide->SetLeft(GlobalModule::GuideScreen().Left);
     guide->SetWidth(GlobalModule::GuideScreen().Width);
     guide->MakeRectangleImageMethod();
 }

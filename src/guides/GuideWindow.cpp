@@ -10,6 +10,7 @@
 #include "framework/Keyboard.h"
 #include "framework/NilObjectException.h"
 #include "framework/Picture.h"
+#include "framework/ProgramWindows.h"
 #include "pack/BitmapMBS.h"
 #include "pack/CGContextMBS.h"
 #include "pack/CGImageMBS.h"
@@ -69,7 +70,10 @@ void GuideWindow::CreateControls0() {
     TransitionTimer.Action = [this] { TransitionTimer_Action(); };
     TransitionTimer.SetPeriod(100);
     TransitionTimer.SetMode(Timer::ModeSingle);
-    DrawTimer.Action = [this] { DrawTimer_Action(); };
+    DrawTimer.Action = [this] {
+        KeepOnTop();
+        DrawTimer_Action();
+    };
     DrawTimer.SetPeriod(50);
     DrawTimer.SetMode(Timer::ModeMultiple);
 }
@@ -82,6 +86,10 @@ void GuideWindow::TransitionTimer_Action() {
     transition->Invoke(kTransitionSeconds);
     transition->Wait(kTransitionSeconds);
     transition->Release();
+}
+
+void GuideWindow::KeepOnTop() {
+    if (FloatingWindowsMayRise()) RaiseFloatingWindows();
 }
 
 void GuideWindow::Event_Paint(QPainter& painter) {

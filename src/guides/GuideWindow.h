@@ -59,8 +59,12 @@ public:
 
     // The opening transition, once, 100 ms after creation.
     virtual void TransitionTimer_Action();
-    // The guide's tick, every 50 ms.
+    // The guide's tick, every 50 ms, after KeepOnTop.
     virtual void DrawTimer_Action() = 0;
+    // The first step of every tick: no window manager keeps the guides above the other windows,
+    // so the guide raises its windows itself, or they step aside for the program's own windows
+    // (FloatingWindowsMayRise).
+    void KeepOnTop();
     // Clears the window and draws pic at its own size; draws nothing before the first image.
     void Event_Paint(QPainter& painter) override;
 
@@ -99,6 +103,9 @@ protected:
     // When no transition can be made they do nothing.
     void CloseWithTransition();
     void QuitWithTransition();
+
+    // Raises the guide's floating windows, bottom first.
+    virtual void RaiseFloatingWindows() { Raise(); }
 
     // The option-key menu of a guide that follows the pointer as a strip (underline, rectangle):
     // the tick that finds the chord pressed rebuilds with the menu; the tick that finds it released

@@ -3,6 +3,7 @@
 #include <QGuiApplication>
 #include <QRegion>
 #include <QWidget>
+#include <cmath>
 #include <cstring>
 
 #include "pack/XcbConnection.h"
@@ -53,12 +54,24 @@ void InputShape::CloseBand(int bandTop, int bandEnd) {
     }
 }
 
+// Qt paints a scaled image pixel from its edges rounded to the device grid, halves rounding up;
+// rounding the edges rather than the sizes also keeps neighbouring rectangles touching at any ratio.
+QRect InputShape::InDevicePixels(const QRect& logical, qreal ratio) {
+    const auto edge = [ratio](int x) { return static_cast<int>(std::floor(x * ratio + 0.5)); };
+    const int left = edge(logical.x());
+    const int top = edge(logical.y());
+    return QRect(left, top, edge(logical.x() + logical.width()) - left, edge(logical.y() + logical.height()) - top);
+}
+
 void InputShape::Apply(QWidget& widget) {
 #ifdef Q_OS_LINUX
     if (xcb_connection_t* connection = XcbConnection()) {
+        // The window system counts device pixels; the image is laid out in Qt's logical pixels.
+        const qreal ratio = widget.devicePixelRatio();
         std::vector<xcb_rectangle_t> shape;
         shape.reserve(rectangles_.size());
-        for (const QRect& r : rectangles_) {
+        for (const QRect& logical : rectangles_) {
+            const QRect r = InDevicePixels(logical, ratio);
             shape.push_back({static_cast<int16_t>(r.x()), static_cast<int16_t>(r.y()),
                              static_cast<uint16_t>(r.width()), static_cast<uint16_t>(r.height())});
         }

@@ -13,8 +13,8 @@ class QWidget;
 // The region is a list of rectangles in y-x banded order (bands of rows with the same runs of
 // visible pixels, each band's runs left to right), found in one pass over the alpha of the image's
 // scanlines; rows equal to the row above are recognised by comparing memory. On X11 it becomes the
-// window's input shape; elsewhere the window's mask. The buffers are kept from one update to the
-// next.
+// window's input shape, in device pixels; elsewhere the window's mask. The buffers are kept from
+// one update to the next.
 class InputShape {
 public:
     // Computes the region of a premultiplied ARGB image and gives it to the widget.
@@ -24,6 +24,10 @@ public:
 
     // Only computes the region (Update's first half).
     void Compute(const QImage& image);
+
+    // The device pixels that show a rectangle of logical pixels at a device-pixel ratio (any
+    // ratio Qt scales by, fractional ones too): exactly the pixels the scaled image covers.
+    static QRect InDevicePixels(const QRect& logical, qreal ratio);
 
 private:
     void Apply(QWidget& widget);

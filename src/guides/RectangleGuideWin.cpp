@@ -63,6 +63,11 @@ void RectangleGuideWin::Layout() {
     Widget()->setWindowFlag(Qt::WindowDoesNotAcceptFocus, false);
 }
 
+void RectangleGuideWin::RaiseFloatingWindows() {
+    Raise();
+    if (RectangleOverlay) RectangleOverlay->Raise();
+}
+
 void RectangleGuideWin::Event_Open() {
     // A damaged preferences file can hold a band thousands of rows high, whose image could not be
     // built or shown; such a band opens as the end of a drag would leave it. Lower heights open
@@ -277,7 +282,7 @@ void RectangleGuideWin::MakeMousePointEmptyAreaMethod() {
     mask.ForeColor = RGB(220, 220, 220);
     mask.FillRoundRect(1, A() + U() - 5, (W - 2) - 2, H - 2 * A() - 2 * U() + 10, 2, 2);
     if (!RectangleOverlay) {
-        RectangleOverlay = std::make_shared<MyOverlay>(0, Top(), W - 2, H);
+        RectangleOverlay = std::make_shared<MyOverlay>(GlobalModule::GuideScreen().Left, Top(), W - 2, H);
         RectangleOverlay->SetIgnoreMouseClicks(true);
         RectangleOverlay->Pict = overlayPicture;
         RectangleOverlay->Mask = overlayMask;

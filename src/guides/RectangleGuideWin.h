@@ -38,6 +38,8 @@ public:
 
 protected:
     void Layout() override;
+    // The overlay above the guide, as it was shown after it.
+    void RaiseFloatingWindows() override;
     void Event_Open() override;
     void Event_Close() override;
 

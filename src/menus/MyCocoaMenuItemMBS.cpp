@@ -26,7 +26,7 @@ void MyCocoaMenuItemMBS::Event_Action() {
             StoreGuideKind(QStringLiteral("Underline"));
             const auto guide = UnderlineGuideWin::Instance();
             guide->Show();
-            guide->SetLeft(0);
+            guide->SetLeft(GlobalModule::GuideScreen().Left);
             guide->SetWidth(GlobalModule::GuideScreen().Width);
             guide->Hide();
             guide->MakeUnderlineImageMethod();
@@ -38,7 +38,7 @@ void MyCocoaMenuItemMBS::Event_Action() {
             StoreGuideKind(QStringLiteral("Rectangle"));
             const auto guide = RectangleGuideWin::Instance();
             guide->Show();
-            guide->SetLeft(0);
+            guide->SetLeft(GlobalModule::GuideScreen().Left);
             guide->SetWidth(GlobalModule::GuideScreen().Width);
             guide->Hide();
             guide->MakeRectangleImageMethod();

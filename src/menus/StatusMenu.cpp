@@ -49,9 +49,12 @@ std::shared_ptr<Picture> GlassesOn(const QColor& background) {
 namespace GlobalModule {
 void CreateMenubarMethodNew() {
     e = std::make_shared<MyCocoaStatusItemMBS>();
-    if (!e->CreateMenu(-1)) {
-        MsgBox(QStringLiteral("This example needs Mac OS X."));
-        return;
+    // Without a tray the item is still made in full, so that it appears with its menu in a tray
+    // that starts later.
+    const bool trayPresent = e->CreateMenu(-1);
+    if (!trayPresent) {
+        MsgBox(QStringLiteral("Orvalentique needs a system tray (notification area) for its menu, and this desktop "
+                              "has none. Orvalentique runs on without the menu; it appears once a system tray starts."));
     }
 
     const auto icon = GlassesOn(RGB(0, 0, 0));
@@ -75,6 +78,6 @@ void CreateMenubarMethodNew() {
     }
     e->SetMenu(menu);
 
-    if (!e->Available()) MsgBox(QStringLiteral("Cocoa not loaded."));
+    if (trayPresent && !e->Available()) MsgBox(QStringLiteral("Cocoa not loaded."));
 }
 }  // namespace GlobalModule

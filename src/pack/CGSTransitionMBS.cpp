@@ -9,6 +9,7 @@
 #include <numbers>
 #include <thread>
 
+#include "framework/ProgramWindows.h"
 #include "framework/Window.h"
 #include "pack/XcbConnection.h"
 
@@ -29,14 +30,14 @@ QImage LookOf(const std::shared_ptr<Window>& window) {
 }
 }  // namespace
 
-// The transition's own window: frameless, above everything, transparent for input, painted
+// The transition's own window: a floating window (mapped last, so above the guide it plays over),
+// transparent for input, painted
 // straight through its backing store.
 class TransitionSurface {
 public:
     explicit TransitionSurface(const QRect& bounds) : store_(&window_) {
         window_.setSurfaceType(QSurface::RasterSurface);
-        window_.setFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
-                         Qt::WindowTransparentForInput | Qt::WindowDoesNotAcceptFocus);
+        window_.setFlags(FloatingWindowFlags() | Qt::WindowTransparentForInput);
         QSurfaceFormat format = window_.format();
         format.setAlphaBufferSize(8);
         window_.setFormat(format);

@@ -21,12 +21,13 @@ NSStatusItemMBS::NSStatusItemMBS() = default;
 
 NSStatusItemMBS::~NSStatusItemMBS() = default;
 
+// The icon is made and shown even when the desktop has no tray yet: Qt docks a shown icon in a
+// tray that starts later (a tray host that comes up after the program at log-in).
 bool NSStatusItemMBS::CreateMenu(float /*length*/) {
-    if (!TrayAvailable()) return false;
     tray_ = std::make_unique<QSystemTrayIcon>();
     QObject::connect(tray_.get(), &QSystemTrayIcon::activated, tray_.get(),
                      [this](QSystemTrayIcon::ActivationReason reason) { OnActivated(reason); });
-    return true;
+    return TrayAvailable();
 }
 
 void NSStatusItemMBS::SetImage(std::shared_ptr<NSImageMBS> image) {

@@ -17,8 +17,9 @@ public:
     NSStatusItemMBS(const NSStatusItemMBS&) = delete;
     NSStatusItemMBS& operator=(const NSStatusItemMBS&) = delete;
 
-    // Makes the item; false when the desktop has no system tray. The tray host sizes its icons
-    // itself, so the length (-1: as wide as the image) asks for nothing here.
+    // Makes the item, which shows in the desktop's system tray, or in the first one that starts
+    // later; false when the desktop has no system tray now. The tray host sizes its icons itself,
+    // so the length (-1: as wide as the image) asks for nothing here.
     bool CreateMenu(float length);
 
     // The image shown normally; the item appears in the tray once it has one.

@@ -7,15 +7,15 @@
 
 #include "framework/HandlerGuard.h"
 #include "framework/Picture.h"
+#include "framework/ProgramWindows.h"
 
 // The Qt window behind an overlay: it paints the overlay's image and hands mouse and bounds
 // events to the overlay.
 class OverlayWidget : public QWidget {
 public:
     explicit OverlayWidget(OverlayMBS& owner) : owner_(owner) {
-        // Keep-above through the window manager, out of the taskbar, never taking the keyboard,
-        // as the guide windows it accompanies.
-        setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus);
+        // A floating window as the guide windows it accompanies; the guide keeps it above.
+        setWindowFlags(FloatingWindowFlags());
         setAttribute(Qt::WA_TranslucentBackground);
         setAttribute(Qt::WA_NoSystemBackground);
         setAttribute(Qt::WA_ShowWithoutActivating);
@@ -119,6 +119,10 @@ void OverlayMBS::SetWidth(int width) {
 
 void OverlayMBS::SetHeight(int height) {
     if (widget_) widget_->resize(widget_->width(), height);
+}
+
+void OverlayMBS::Raise() {
+    if (widget_) widget_->raise();
 }
 
 bool OverlayMBS::IsVisible() const { return widget_ && widget_->isVisible(); }

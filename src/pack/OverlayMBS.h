@@ -44,6 +44,8 @@ public:
     void SetHeight(int height);
 
     bool IsVisible() const;
+    // Brings the window above the others.
+    void Raise();
     // Removes the window; the object stays, without a window. Closing twice does nothing.
     void Close();
     bool IsClosed() const { return widget_ == nullptr; }

@@ -194,7 +194,7 @@ void PrefWin::OKButton_Action() {
         MyPref().UnderlineColor = Color2IntegerMBS(ColorCanvas[1]->Graphics().ForeColor);
         const auto guide = UnderlineGuideWin::Instance();
         guide->Show();
-        guide->SetLeft(0);
+        guide->SetLeft(S.Left);
         guide->SetWidth(S.Width);
         guide->MakeUnderlineImageMethod();
     } else if (GuideTypeRadio[2]->Value()) {
@@ -203,7 +203,7 @@ void PrefWin::OKButton_Action() {
         MyPref().RectangleColor = Color2IntegerMBS(ColorCanvas[2]->Graphics().ForeColor);
         const auto guide = RectangleGuideWin::Instance();
         guide->Show();
-        guide->SetLeft(0);
+        guide->SetLeft(S.Left);
         guide->SetWidth(S.Width);
         guide->MakeRectangleImageMethod();
     }

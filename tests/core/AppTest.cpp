@@ -8,8 +8,12 @@
 #include "core/WaylandNotice.h"
 #include "framework/Application.h"
 #include "framework/Window.h"
+#include "guides/RectangleGuideWin.h"
+#include "guides/ShadeGuideWin.h"
+#include "guides/UnderlineGuideWin.h"
 #include "menus/MenuBar1.h"
 #include "settings/PrefClass.h"
+#include "windows/PrefWin.h"
 #include "support/ProgramTest.h"
 
 namespace {
@@ -169,4 +173,24 @@ TEST_F(AppTest, AWaylandNoticeThatCannotBeRecordedShowsAgainAtTheNextStart) {
         EXPECT_EQ(NoticesShown(), 1);
         EndRun();
     }
+}
+
+// A stored empty kind (after the first run's Cancel, say) opens nothing at start: no guide and no
+// settings window, and the file stays as it is.
+TEST_F(AppTest, AnEmptyStoredKindOpensNothingAtStart) {
+    PrefClass stored;
+    stored.ReadPrefMethod();
+    stored.GuideType.clear();
+    stored.SavePrefMethod();
+    const QByteArray before = PrefFileBytes();
+
+    app.Event_Open();
+    EXPECT_FALSE(app.AppFirstRunValue);
+    EXPECT_EQ(GlobalModule::CurrGuideType, "");
+    EXPECT_FALSE(ShadeGuideWin::IsLive());
+    EXPECT_FALSE(UnderlineGuideWin::IsLive());
+    EXPECT_FALSE(RectangleGuideWin::IsLive());
+    EXPECT_FALSE(PrefWin::IsLive());
+    EXPECT_FALSE(GlobalModule::ShadeWinOpenValue || GlobalModule::UnderlineWinOpenValue || GlobalModule::RectangleWinOpenValue);
+    EXPECT_EQ(PrefFileBytes(), before);
 }

@@ -142,17 +142,20 @@ _e2e_fraction_ms() { # the milliseconds of a decimal number of seconds: 1.25 -> 
 # ---------------------------------------------------------------------------------------------
 # The virtual desktop.
 
-# start_desktop [WIDTHxHEIGHT] [--no-tray] [--no-compositor]
+# start_desktop [WIDTHxHEIGHT] [--no-tray] [--no-compositor] [--wm[=openbox|xfwm4]]
 # Starts Xvfb (24-bit) on a free display in :90..:99, xcompmgr so that per-pixel transparency is
-# real, and trayer as the tray host, each waited for; exports DISPLAY. With the compositor the
-# bare desktop reads as grey 128 128 128 (DESKTOP_GREY). Default size 1280x800.
+# real, a window manager when asked (openbox by default, in its default configuration), and trayer
+# as the tray host, each waited for; exports DISPLAY. With the compositor the bare desktop reads as
+# grey 128 128 128 (DESKTOP_GREY). Default size 1280x800.
 DESKTOP_GREY="128 128 128"
 start_desktop() {
-  local size=1280x800 tray=1 compositor=1 arg
+  local size=1280x800 tray=1 compositor=1 wm= arg
   for arg in "$@"; do
     case $arg in
       --no-tray) tray=0 ;;
       --no-compositor) compositor=0 ;;
+      --wm) wm=openbox ;;
+      --wm=openbox | --wm=xfwm4) wm=${arg#--wm=} ;;
       *x*) size=$arg ;;
       *) fail "start_desktop: unknown argument $arg" ;;
     esac
@@ -165,6 +168,10 @@ start_desktop() {
   if ((compositor)); then
     _e2e_start_compositor
     what+=", compositor"
+  fi
+  if [[ -n "$wm" ]]; then
+    _e2e_start_wm "$wm"
+    what+=", $wm"
   fi
   if ((tray)); then
     _e2e_start_tray
@@ -226,12 +233,39 @@ _e2e_start_compositor() {
     fail "the compositor does not paint the desktop on $DISPLAY"
 }
 
+# The window manager is ready once it names itself on the root window (_NET_SUPPORTING_WM_CHECK).
+WM_PID=
+_e2e_start_wm() {
+  case $1 in
+    openbox) spawn openbox openbox --sm-disable ;;
+    xfwm4)
+      # xfwm4 reads its settings over D-Bus: a session bus of the test's own, ended with it, and
+      # no accessibility bus, which would outlive the test. It composites by itself unless told
+      # not to; xcompmgr already does.
+      spawn session-bus dbus-daemon --session --nofork --address="unix:path=$E2E_TMP/bus"
+      wait_until "[[ -S '$E2E_TMP/bus' ]]" 5 || fail "the session bus for xfwm4 did not start"
+      DBUS_SESSION_BUS_ADDRESS=unix:path=$E2E_TMP/bus NO_AT_BRIDGE=1 GTK_A11Y=none \
+        spawn xfwm4 xfwm4 --compositor=off --sm-client-disable
+      ;;
+  esac
+  WM_PID=$SPAWNED_PID
+  wait_until "xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'" 10 ||
+    fail "$1 did not take over window management on $DISPLAY"
+}
+
 _e2e_start_tray() {
   spawn trayer trayer --edge top --align right --widthtype request --height 24 \
     --transparent false --SetDockType true --SetPartialStrut true --expand true
   TRAY_PID=$SPAWNED_PID
   wait_until "xdotool search --onlyvisible --classname '^panel\$' >/dev/null 2>&1" 5 ||
     fail "trayer did not show its panel on $DISPLAY"
+}
+
+# start_tray — starts the tray host now (after start_desktop --no-tray or stop_tray), as a panel
+# that comes up after the program at log-in; waits for its panel.
+start_tray() {
+  [[ -z "$TRAY_PID" ]] || fail "start_tray: the tray host is already running"
+  _e2e_start_tray
 }
 
 # stop_tray — takes the tray host away (as when a desktop has no tray) and waits until it is gone.
@@ -559,6 +593,39 @@ wait_for_pixel() {
   fi
 }
 
+# wait_for_pixels NAME TIMEOUT X Y "R G B" TOLERANCE [X Y "R G B" TOLERANCE]... — takes
+# screenshots until every listed pixel matches in the same one (the compositor may have repainted
+# only part of a change when one pixel already matches); keeps the last as TEST_RESULTS/NAME.png
+# and prints its path. Fails after the timeout, naming the pixels that did not match.
+wait_for_pixels() {
+  local name=$1 timeout=$2 file
+  shift 2
+  (($# > 0 && $# % 4 == 0)) || fail "wait_for_pixels NAME TIMEOUT X Y COLOUR TOLERANCE..."
+  file=$TEST_RESULTS/${name%.png}.png
+  if wait_until _e2e_shot_matches "$name" "$@" "$timeout"; then
+    echo "$file"
+  else
+    fail "the screen never showed all of:$(_e2e_mismatches "$file" "$@") within ${timeout}s; see $file"
+  fi
+}
+
+_e2e_shot_matches() { # NAME X Y COLOUR TOLERANCE...
+  local name=$1
+  shift
+  screenshot "$name" >/dev/null || return 1
+  [[ -z "$(_e2e_mismatches "$TEST_RESULTS/${name%.png}.png" "$@")" ]]
+}
+
+_e2e_mismatches() { # FILE X Y COLOUR TOLERANCE... — prints " X,Y: COLOUR (got ACTUAL)" for each mismatch
+  local file=$1 actual
+  shift
+  while (($# >= 4)); do
+    actual=$(pixel_at "$file" "$1" "$2")
+    colour_near "$3" "$actual" "$4" || printf ' %s,%s: %s (got %s)' "$1" "$2" "$3" "$actual"
+    shift 4
+  done
+}
+
 # wait_screen_still [TIMEOUT] — waits until the screen has not changed for 0.3 s (a transition has
 # played out, the compositor has caught up); fails after the timeout (default 5 s).
 wait_screen_still() {
@@ -625,7 +692,7 @@ app_windows() {
 }
 # window_geometry ID — prints "X Y WIDTH HEIGHT" (position on the screen).
 window_geometry() {
-  xwininfo -id "$1" | awk '
+  xwininfo -id "$1" 2>/dev/null | awk '
     /Absolute upper-left X:/ { x = $NF } /Absolute upper-left Y:/ { y = $NF }
     /^ *Width:/ { w = $NF } /^ *Height:/ { h = $NF }
     END { print x, y, w, h }'
@@ -658,3 +725,66 @@ start_click_probe() {
 
 # probe_presses [LOG] — how many button presses the probe has received.
 probe_presses() { grep -c '^ButtonPress event' "${1:-$PROBE_LOG}" 2>/dev/null || true; }
+
+# ---------------------------------------------------------------------------------------------
+# The program's tray icon, its status menu and its settings window.
+
+# tray_icon — the program's icon docked in the tray.
+tray_icon() { tray_icons | head -n1; }
+
+# window_override_redirect ID — true for a window no window manager handles (menus, the guides).
+window_override_redirect() { xwininfo -id "$1" 2>/dev/null | grep -q 'Override Redirect State: yes'; }
+
+# status_menu_window — the status menu while it is open: a small pop-up window of the program
+# (the tray icon is small too, the guides are not).
+status_menu_window() {
+  local icon id x y w h
+  icon=$(tray_icon)
+  for id in $(app_windows); do
+    [[ "$id" == "$icon" ]] && continue
+    window_override_redirect "$id" || continue
+    read -r x y w h <<<"$(window_geometry "$id")"
+    ((w < 400 && h < 400)) && echo "$id" && return 0
+  done
+  return 1
+}
+
+# open_status_menu — a left click on the icon; waits for the menu. The pointer is first moved
+# beside the click point, and an open guide, which lies above the tray too, has its clear band (or
+# clear strip) follow it there before the click.
+open_status_menu() {
+  local x y w h
+  read -r x y w h <<<"$(window_geometry "$(tray_icon)")"
+  move_pointer $((x + w / 2 + 2)) $((y + h / 2 + 2))
+  wait_screen_still 3
+  click $((x + w / 2)) $((y + h / 2))
+  wait_until 'status_menu_window >/dev/null' 3 || fail "the status menu did not open"
+}
+
+# choose_from_status_menu DOWN_STEPS — picks an entry of the open menu by keyboard: Down from no
+# selection reaches the entries top to bottom and skips the separators ("Shade Guide" is 1,
+# "Orvalentique OFF" 4, "Preferences..." 5, "About Orvalentique..." 6); 0 means Up once, the last
+# entry ("Quit").
+choose_from_status_menu() {
+  if (($1 == 0)); then
+    press_key Up
+  else
+    local -a downs
+    local i
+    for ((i = 0; i < $1; i++)); do downs+=(Down); done
+    press_key "${downs[@]}"
+  fi
+  press_key Return
+  wait_until '! status_menu_window >/dev/null' 3 || fail "the status menu did not close"
+}
+
+# settings_window — the settings window: the program's only mapped window 302 pixels wide (the
+# tray icon and the guides are not).
+settings_window() {
+  local id x y w h
+  for id in $(app_windows); do
+    read -r x y w h <<<"$(window_geometry "$id")"
+    ((w == 302)) && echo "$id" && return 0
+  done
+  return 1
+}

@@ -13,17 +13,6 @@ pointer_y=400
 band_top=384
 band_bottom=415
 
-# The settings window: the program's only mapped window 302 pixels wide (the tray icon and the
-# guides are not).
-settings_window() {
-  local id x y w h
-  for id in $(app_windows); do
-    read -r x y w h <<<"$(window_geometry "$id")"
-    ((w == 302)) && echo "$id" && return 0
-  done
-  return 1
-}
-
 # Window coordinates of the design to the screen: the design's area starts below the menu bar.
 read_settings_origin() {
   local x y w h

@@ -44,11 +44,16 @@ assert_pixel "$shot" 640 100 "$tinted" 10 "far above the band"
 assert_pixel "$shot" 1000 700 "$tinted" 10 "far below the band"
 
 begin_case "band follows the pointer"
+# The whole change at once: the new band clear from its top row to its bottom row, the old band
+# tinted again across the screen.
 move_pointer 900 500
-shot=$(wait_for_pixel band-500 640 500 "$DESKTOP_GREY" 8 3)
-assert_pixel "$shot" 640 300 "$tinted" 10 "where the band was"
+wait_for_pixels band-500 3 \
+  640 500 "$DESKTOP_GREY" 8 640 482 "$DESKTOP_GREY" 8 640 517 "$DESKTOP_GREY" 8 100 500 "$DESKTOP_GREY" 8 \
+  640 300 "$tinted" 10 640 282 "$tinted" 10 640 317 "$tinted" 10 1180 300 "$tinted" 10 >/dev/null
 move_pointer 200 300
-wait_for_pixel band-back 640 300 "$DESKTOP_GREY" 8 3 >/dev/null
+wait_for_pixels band-back 3 \
+  640 300 "$DESKTOP_GREY" 8 640 282 "$DESKTOP_GREY" 8 640 317 "$DESKTOP_GREY" 8 \
+  640 500 "$tinted" 10 640 482 "$tinted" 10 640 517 "$tinted" 10 >/dev/null
 
 # The menu stands around the band: up-arrow anchor MX = 640 - 16 = 624, MY = 280 - 32 = 248;
 # the OFF box's left outline is x 464..468, y 218..268.

@@ -1,48 +1,9 @@
 #!/usr/bin/env bash
 # The tray item: the glasses icon stands in the tray, a click opens its menu, and the menu opens
-# the shade guide, switches it off and quits. Without a tray the program says so and keeps running.
+# the shade guide, switches it off and quits. Without a tray the program says so and keeps running,
+# and a tray that starts later gets the icon.
 source "$(dirname "$0")/lib.sh"
 start_desktop
-
-# The program's docked icon in the tray.
-tray_icon() { tray_icons | head -n1; }
-
-# The status menu's window: a mapped window of ours that is neither the tray icon nor a guide.
-status_menu_window() {
-  local icon id x y w h
-  icon=$(tray_icon)
-  for id in $(app_windows); do
-    ((id == icon)) && continue
-    read -r x y w h <<<"$(window_geometry "$id")"
-    ((w < 400 && h < 400)) && echo "$id" && return 0
-  done
-  return 1
-}
-
-# open_status_menu — a left click on the icon; waits for the menu. The pointer is first moved
-# beside the click point: a synced move to where the pointer already is waits many seconds.
-open_status_menu() {
-  local x y w h
-  read -r x y w h <<<"$(window_geometry "$(tray_icon)")"
-  move_pointer $((x + w / 2 + 2)) $((y + h / 2 + 2))
-  click $((x + w / 2)) $((y + h / 2))
-  wait_until 'status_menu_window >/dev/null' 3 || fail "the status menu did not open"
-}
-
-# choose DOWN_STEPS — picks an entry by keyboard: Down from no selection reaches the entries top
-# to bottom and skips the separators ("Shade Guide" is 1, "Orvalentique OFF" 4); 0 means Up once,
-# the last entry ("Quit").
-choose() {
-  if (($1 == 0)); then
-    press_key Up
-  else
-    local -a downs
-    for ((i = 0; i < $1; i++)); do downs+=(Down); done
-    press_key "${downs[@]}"
-  fi
-  press_key Return
-  wait_until '! status_menu_window >/dev/null' 3 || fail "the status menu did not close"
-}
 
 # A stored empty kind: no first-run window and no guide at start, so the tray item is all there is.
 write_pref '' 0x000000 40
@@ -76,7 +37,7 @@ wait_until '! status_menu_window >/dev/null' 3 || fail "Escape did not close the
 
 begin_case "Shade Guide opens the shade guide and stores its kind"
 open_status_menu
-choose 1
+choose_from_status_menu 1
 wait_until '[[ "$(read_pref_kind)" == Shade ]]' 3 || fail "the preferences file does not hold Shade: $(pref_hex)"
 wait_until '! colour_near "$DESKTOP_GREY" "$(live_pixel $probe_x $probe_y)" 8' 3 ||
   fail "the shade guide does not tint the screen at $probe_x,$probe_y"
@@ -86,14 +47,14 @@ assert_app_running
 begin_case "Orvalentique OFF closes the guide and keeps the stored kind"
 stored=$(pref_hex)
 open_status_menu
-choose 4
+choose_from_status_menu 4
 wait_for_pixel off "$probe_x" "$probe_y" "$DESKTOP_GREY" 8 3 >/dev/null
 assert_eq "$stored" "$(pref_hex)" "the preferences file after OFF"
 assert_app_running
 
 begin_case "Quit ends the program with status 0"
 open_status_menu
-choose 0
+choose_from_status_menu 0
 wait_app_exit 5 || fail "the program still runs after Quit"
 assert_exit_status 0
 assert_eq "$stored" "$(pref_hex)" "the preferences file after Quit"
@@ -112,5 +73,15 @@ press_key Return
 wait_until '[[ -z "$(app_windows)" ]]' 3 || fail "Return did not close the message box"
 sleep 0.5
 assert_app_running "the program ended after the message"
+
+begin_case "a tray that starts later gets the icon, and its menu works"
+start_tray
+wait_until '[[ -n "$(tray_icon)" ]]' 5 || fail "no icon docked in the tray that started later"
+assert_eq 1 "$(tray_icons | wc -l)" "icons in the tray"
+open_status_menu
+choose_from_status_menu 1
+wait_until '[[ "$(read_pref_kind)" == Shade ]]' 3 || fail "Shade Guide from the late icon's menu did not store Shade"
+wait_until '! colour_near "$DESKTOP_GREY" "$(live_pixel $probe_x $probe_y)" 8' 3 ||
+  fail "Shade Guide from the late icon's menu did not open the guide"
 stop_app
 assert_not_signalled

@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QRegion>
+#include <QtMath>
 
 #include "guides/InputShape.h"
 
@@ -58,4 +59,33 @@ TEST(InputShape, MergesEqualRowsIntoOneBand) {
     shape.Compute(image);
     ASSERT_EQ(shape.Rectangles().size(), 1u);
     EXPECT_EQ(shape.Rectangles()[0], QRect(0, 0, 100, 50));
+}
+
+// At any device-pixel ratio the window's clickable device pixels are exactly those that the image,
+// painted as a guide paints it, leaves not fully clear.
+TEST(InputShape, DevicePixelsAreExactlyThePaintedOnes) {
+    QImage guide = Clear(23, 17);
+    {
+        QPainter painter(&guide);
+        painter.fillRect(QRect(0, 0, 23, 5), Qt::black);
+        painter.fillRect(QRect(3, 7, 1, 1), Qt::black);  // a lone pixel
+        painter.fillRect(QRect(5, 9, 7, 3), Qt::black);
+        painter.fillRect(QRect(12, 9, 4, 8), QColor(0, 0, 0, 40));
+    }
+    InputShape shape;
+    shape.Compute(guide);
+    for (const qreal ratio : {1.0, 2.0, 3.0, 1.25, 1.5, 1.75, 2.5}) {
+        SCOPED_TRACE(ratio);
+        QImage device(qCeil(guide.width() * ratio), qCeil(guide.height() * ratio), QImage::Format_ARGB32_Premultiplied);
+        device.setDevicePixelRatio(ratio);
+        device.fill(Qt::transparent);
+        {
+            QPainter painter(&device);
+            painter.drawImage(QRect(0, 0, guide.width(), guide.height()), guide);
+        }
+        device.setDevicePixelRatio(1);
+        QRegion shaped;
+        for (const QRect& r : shape.Rectangles()) shaped += InputShape::InDevicePixels(r, ratio);
+        EXPECT_EQ(shaped, VisiblePixels(device));
+    }
 }

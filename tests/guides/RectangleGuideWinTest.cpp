@@ -371,11 +371,13 @@ TEST_F(RectangleGuide, ClosedWindowKeepsItsOverlayUntilItIsReleased) {
     EXPECT_EQ(OverlayWindows(), 0);
 }
 
-TEST_F(RectangleGuide, StartUpOpensTheStoredStripOnTheStoredScreenAtLeftZero) {
+// The second screen lies left of the first: the strip and its overlay start at the stored screen's
+// left edge, not at global X 0.
+TEST_F(RectangleGuide, StartUpOpensTheStoredStripAcrossTheStoredScreenFromItsLeftEdge) {
     const QRect first(0, 0, 1280, 800);
-    const QRect second(1280, 0, 1920, 1080);
-    struct Case { std::vector<QRect> screens; int stored; int width; };
-    for (const Case& c : {Case{{first}, 0, 1280}, Case{{first, second}, 1, 1920}, Case{{first}, 1, 1280}}) {
+    const QRect second(-1920, 0, 1920, 1080);
+    struct Case { std::vector<QRect> screens; int stored; QRect expected; };
+    for (const Case& c : {Case{{first}, 0, first}, Case{{first, second}, 1, second}, Case{{first}, 1, first}}) {
         desktop->screens = c.screens;
         GlobalModule::MyPref->GuideType = QStringLiteral("Rectangle");
         GlobalModule::MyPref->SelectScreen = c.stored;
@@ -385,11 +387,11 @@ TEST_F(RectangleGuide, StartUpOpensTheStoredStripOnTheStoredScreenAtLeftZero) {
         ASSERT_TRUE(RectangleGuideWin::IsLive());
         const auto guide = RectangleGuideWin::Instance();
         EXPECT_TRUE(guide->IsVisible());
-        EXPECT_EQ(guide->Left(), 0);
-        EXPECT_EQ(guide->Width(), c.width);
-        EXPECT_EQ(guide->pic->Width(), c.width);
-        EXPECT_EQ(guide->RectangleOverlay->Width(), c.width - 2);
-        EXPECT_EQ(guide->RectangleOverlay->Left(), 0);
+        EXPECT_EQ(guide->Left(), c.expected.left());
+        EXPECT_EQ(guide->Width(), c.expected.width());
+        EXPECT_EQ(guide->pic->Width(), c.expected.width());
+        EXPECT_EQ(guide->RectangleOverlay->Width(), c.expected.width() - 2);
+        EXPECT_EQ(guide->RectangleOverlay->Left(), c.expected.left());
         CloseAndRelease(*guide);
     }
 }

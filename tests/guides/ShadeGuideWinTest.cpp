@@ -206,6 +206,22 @@ TEST_F(ShadeGuide, OffClosesThroughTheTransitionOnlyInsideItsBox) {
     EXPECT_TRUE(GlobalModule::ShadeWinOpenValue);
 }
 
+TEST_F(ShadeGuide, QuitEndsTheProgramOnlyInsideItsBox) {
+    // The QUIT box spans MX + 80 to MX + 215 and MY - 30 to MY + 20, both ends included.
+    struct Case { int dx; int dy; bool quits; };
+    const Case cases[] = {{80, -30, true}, {215, 20, true}, {150, 0, true}, {79, 0, false},
+                          {216, 0, false}, {150, -31, false}, {150, 21, false}};
+    Application application;
+    for (const Case& c : cases) {
+        const auto guide = OpenWithMenu();
+        const bool quit =
+            PressInEventLoop(application, *guide, guide->MouseClickCheckX + c.dx, guide->MouseClickCheckY + c.dy) == 0;
+        EXPECT_EQ(quit, c.quits) << c.dx << "," << c.dy;
+        EXPECT_FALSE(guide->IsClosed()) << c.dx << "," << c.dy;
+        CloseAndRelease(*guide);
+    }
+}
+
 TEST_F(ShadeGuide, DragStepsKeepTheBandAtLeastFifteenHigh) {
     struct Case { const char* arrow; int dy; int height; int top; const char* after; };
     // Reference band: top 384, height 32; the press was at Y 360.

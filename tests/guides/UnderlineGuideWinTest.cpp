@@ -82,8 +82,9 @@ protected:
 };
 }  // namespace
 
-TEST_F(UnderlineGuide, StartUpOpensTheStoredStripAtLeftZeroWithTheStoredScreensWidth) {
-    desktop->screens = {QRect(0, 0, 1280, 800), QRect(1280, 0, 1920, 1080)};
+// The second screen lies left of the first: the strip starts at its left edge, not at global X 0.
+TEST_F(UnderlineGuide, StartUpOpensTheStoredStripAcrossTheStoredScreenFromItsLeftEdge) {
+    desktop->screens = {QRect(0, 0, 1280, 800), QRect(-1920, 0, 1920, 1080)};
     GlobalModule::MyPref->GuideType = QStringLiteral("Underline");
     GlobalModule::MyPref->SelectScreen = 1;
     GlobalModule::MyPref->UnderlineType = 2;
@@ -93,7 +94,7 @@ TEST_F(UnderlineGuide, StartUpOpensTheStoredStripAtLeftZeroWithTheStoredScreensW
     const auto guide = UnderlineGuideWin::Instance();
     EXPECT_TRUE(GlobalModule::UnderlineWinOpenValue);
     EXPECT_TRUE(guide->IsVisible());
-    EXPECT_EQ(guide->Left(), 0);
+    EXPECT_EQ(guide->Left(), -1920);
     EXPECT_EQ(guide->Width(), 1920);
     EXPECT_EQ(guide->Height(), sizes.H);
     ASSERT_TRUE(guide->pic);
@@ -316,7 +317,7 @@ TEST_F(UnderlineGuide, StatusMenuOpensAFreshStripAndOffClosesItByTheCurrentKind)
     EXPECT_EQ(StoredPrefs().GuideType, "Underline");
     const auto first = UnderlineGuideWin::Instance();
     EXPECT_TRUE(first->IsVisible());
-    EXPECT_EQ(QRect(first->Left(), 0, first->Width(), first->Height()), QRect(0, 0, 1920, sizes.H));
+    EXPECT_EQ(QRect(first->Left(), 0, first->Width(), first->Height()), QRect(1280, 0, 1920, sizes.H));
     ASSERT_TRUE(first->pic);
     EXPECT_EQ(first->pic->Width(), 1920);
 

@@ -3,14 +3,18 @@
 #include <QMenuBar>
 #include <QTest>
 #include <QTimer>
+#include <functional>
 
 #include "core/App.h"
 #include "core/BundlePictures.h"
+#include "core/GlobalModule.h"
 #include "core/Program.h"
 #include "menus/MenuBar1.h"
 #include "support/ProgramTest.h"
 #include "support/TestBundle.h"
+#include "settings/PrefClass.h"
 #include "windows/AboutWin.h"
+#include "windows/PrefWin.h"
 
 namespace {
 class MenuBar1Test : public ProgramTest {
@@ -147,19 +151,32 @@ TEST_F(MenuBar1Test, ChoosingAnItemReachesTheHandlerOfItsName) {
                                    "EditSelectAll"}));
 }
 
-TEST_F(MenuBar1Test, AboutReachesTheOneAboutWindow) {
-    AboutMenu()->Action()->trigger();
-    ASSERT_TRUE(AboutWin::IsLive());
-    const auto shown = AboutWin::Instance();
-    EXPECT_TRUE(shown->IsVisible());
+TEST_F(MenuBar1Test, PreferencesAndAboutReachTheirOneWindow) {
+    GlobalModule::MyPref = std::make_shared<PrefClass>();
+    struct Case {
+        std::shared_ptr<MenuItem> item;
+        const char* title;
+        std::function<std::shared_ptr<Window>()> window;
+    };
+    const Case cases[] = {
+        {PrefMenu(), "", [] { return PrefWin::IsLive() ? PrefWin::Instance() : nullptr; }},
+        {AboutMenu(), "About Orvalentique", [] { return AboutWin::IsLive() ? AboutWin::Instance() : nullptr; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.item->Name().toStdString());
+        c.item->Action()->trigger();
+        const auto shown = c.window();
+        ASSERT_TRUE(shown);
+        EXPECT_TRUE(shown->IsVisible());
 
-    AboutMenu()->Action()->trigger();
-    EXPECT_EQ(AboutWin::Instance(), shown);
-    int aboutWindows = 0;
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (widget->isVisible() && widget->windowTitle() == "About Orvalentique") ++aboutWindows;
+        c.item->Action()->trigger();
+        EXPECT_EQ(c.window(), shown);
+        int windows = 0;
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (widget->isVisible() && Window::Of(widget) && widget->windowTitle() == c.title) ++windows;
+        }
+        EXPECT_EQ(windows, 1);
     }
-    EXPECT_EQ(aboutWindows, 1);
 }
 
 TEST_F(MenuBar1Test, QuitEndsTheEventLoopByMenuAndByItsShortcut) {

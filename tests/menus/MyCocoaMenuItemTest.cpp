@@ -1,12 +1,21 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QTimer>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include "core/App.h"
 #include "guides/GuideTest.h"
+#include "guides/RectangleGuideWin.h"
 #include "guides/ShadeGuideWin.h"
+#include "guides/UnderlineGuideWin.h"
 #include "menus/MyCocoaMenuItemMBS.h"
+#include "pack/CGImageMBS.h"
+#include "pack/OverlayMBS.h"
+#include "support/FakeProcessList.h"
 #include "windows/AboutWin.h"
+#include "windows/PrefWin.h"
 
 namespace {
 class MyCocoaMenuItemTest : public GuideTest {
@@ -84,4 +93,61 @@ TEST_F(MyCocoaMenuItemTest, AboutShowsTheOneAboutWindow) {
     EXPECT_TRUE(shown->IsVisible());
     Choose(6);
     EXPECT_EQ(AboutWin::Instance(), shown);
+}
+
+// A strip's left edge is the guide screen's, not global X 0. On X11 the desktop's left edge is X 0,
+// so a screen left of the primary one puts the primary one further right; elsewhere the second
+// screen may lie at negative X.
+TEST_F(MyCocoaMenuItemTest, StripGuidesOpenAcrossTheGuideScreenFromItsLeftEdge) {
+    const std::vector<QRect> primaryRightOfSecond{QRect(1024, 0, 1280, 800), QRect(0, 0, 1024, 768)};
+    const std::vector<QRect> secondAtNegativeX{QRect(0, 0, 1280, 800), QRect(-1920, -100, 1920, 1080)};
+    GlobalModule::MyPref->RectangleType = 3;  // with the overlay over the band
+    struct Case { std::vector<QRect> screens; int tag; int screen; };
+    const Case cases[] = {{primaryRightOfSecond, 2, 0}, {primaryRightOfSecond, 3, 0}, {primaryRightOfSecond, 3, 1},
+                          {secondAtNegativeX, 2, 1}, {secondAtNegativeX, 3, 1}, {secondAtNegativeX, 2, 0}};
+    for (const Case& c : cases) {
+        const QRect& expected = c.screens[static_cast<size_t>(c.screen)];
+        SCOPED_TRACE("tag " + std::to_string(c.tag) + " on the screen at X " + std::to_string(expected.left()));
+        desktop->screens = c.screens;
+        GlobalModule::CurrScreenNum = c.screen;
+        Choose(c.tag);
+        const std::shared_ptr<GuideWindow> guide =
+            c.tag == 2 ? std::shared_ptr<GuideWindow>(UnderlineGuideWin::Instance()) : RectangleGuideWin::Instance();
+        EXPECT_TRUE(guide->IsVisible());
+        EXPECT_EQ(guide->Left(), expected.left());
+        EXPECT_EQ(guide->Width(), expected.width());
+        ASSERT_TRUE(guide->pic);
+        EXPECT_EQ(guide->pic->Width(), expected.width());
+        if (c.tag == 3) {
+            const auto& overlay = RectangleGuideWin::Instance()->RectangleOverlay;
+            ASSERT_TRUE(overlay);
+            EXPECT_EQ(overlay->Left(), expected.left());
+            EXPECT_EQ(overlay->Width(), expected.width() - 2);
+        }
+        CloseAndRelease(*guide);
+    }
+}
+
+// Preferences and About bring the program forward first: what hiding the program took off the
+// desktop (the settings window's OK hides it) comes back with the window asked for.
+TEST_F(MyCocoaMenuItemTest, PreferencesAndAboutBringTheProgramForwardFirst) {
+    FakeProcessList& processes = FakeProcessList::InstallNew();
+    processes.ids = {1, processes.ownID};
+    GlobalModule::GetMyProcessIDMethod();
+    struct Case { int tag; std::function<bool()> shown; };
+    const Case cases[] = {{5, [] { return PrefWin::IsLive() && PrefWin::Instance()->IsVisible(); }},
+                          {6, [] { return AboutWin::IsLive() && AboutWin::Instance()->IsVisible(); }}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tag);
+        const auto guide = ShadeGuideWin::Instance();
+        guide->Show();
+        GlobalModule::HideMyProcessMethod();
+        ASSERT_FALSE(guide->IsVisible());
+        Choose(c.tag);
+        EXPECT_TRUE(c.shown());
+        EXPECT_TRUE(guide->IsVisible());
+        CloseAndRelease(*guide);
+        ReleaseAllWindows();
+    }
+    ProcessList::Install(nullptr);
 }

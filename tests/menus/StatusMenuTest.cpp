@@ -45,14 +45,20 @@ protected:
 };
 }  // namespace
 
-TEST_F(StatusMenuTest, WithoutATrayTheMessageShowsAndNoMenuIsMade) {
+// Without a tray the message says so, once; the item is made in full all the same, for a tray
+// that starts later.
+TEST_F(StatusMenuTest, WithoutATrayTheMessageSaysSoAndTheItemWaitsWithItsMenu) {
+    UseTestGlasses();
     NSStatusItemMBS::OverrideTrayAvailable(false);
     GlobalModule::CreateMenubarMethodNew();
-    EXPECT_EQ(dialogs->messages, QStringList{"This example needs Mac OS X."});
+    EXPECT_EQ(dialogs->messages,
+              QStringList{"Orvalentique needs a system tray (notification area) for its menu, and this desktop has "
+                          "none. Orvalentique runs on without the menu; it appears once a system tray starts."});
     ASSERT_TRUE(GlobalModule::e);
-    EXPECT_FALSE(GlobalModule::e->menu());
-    EXPECT_FALSE(GlobalModule::e->image());
-    EXPECT_EQ(GlobalModule::items.size(), 1u);
+    ASSERT_TRUE(GlobalModule::e->menu());
+    EXPECT_EQ(GlobalModule::e->menu()->Menu()->actions().size(), 11);
+    EXPECT_TRUE(GlobalModule::e->image());
+    EXPECT_EQ(GlobalModule::items.size(), 12u);
 }
 
 TEST_F(StatusMenuTest, TheMenuHoldsTheElevenItemsInOrder) {

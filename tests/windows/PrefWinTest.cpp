@@ -360,13 +360,14 @@ TEST_F(PrefWinTest, OkPlacesTheChosenGuideOnTheChosenScreenAndClosesTheOthers) {
     };
     const std::vector<Case> cases = {
         {"Shade", 0, {0, 0, 1280, 800}},
-        {"Underline", 1, {0, 0, 1920, 0}},  // a strip starts at x 0 whatever the screen's left edge
-        {"Shade", 1, {1280, -100, 1920, 1080}},
-        {"Rectangle", 1, {0, 0, 1920, 0}},
+        {"Underline", 1, {-1920, 0, 1920, 0}},  // a strip starts at the screen's left edge
+        {"Shade", 1, {-1920, -100, 1920, 1080}},
+        {"Rectangle", 1, {-1920, 0, 1920, 0}},
         {"Rectangle", 0, {0, 0, 1280, 0}},
         {"Underline", 0, {0, 0, 1280, 0}},
     };
-    desktop->screens = {QRect(0, 0, 1280, 800), QRect(1280, -100, 1920, 1080)};
+    // The second screen lies left of the first, where a strip at global X 0 would miss it.
+    desktop->screens = {QRect(0, 0, 1280, 800), QRect(-1920, -100, 1920, 1080)};
     const QStringList kinds{"Shade", "Underline", "Rectangle"};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.kind) + " on " + std::to_string(c.screen));

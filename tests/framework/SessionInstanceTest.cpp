@@ -1,0 +1,101 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QSysInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "framework/SessionInstance.h"
+
+namespace {
+// Each test has a session of its own: its own runtime folder.
+class SessionInstanceTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(runtime.isValid());
+        previous = qgetenv("XDG_RUNTIME_DIR");
+        qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
+    }
+    void TearDown() override {
+        qputenv("XDG_RUNTIME_DIR", previous);
+        qputenv("TMPDIR", previousTemp);
+    }
+
+    QTemporaryDir runtime;
+    QByteArray previous;
+    QByteArray previousTemp = qgetenv("TMPDIR");
+};
+}  // namespace
+
+TEST_F(SessionInstanceTest, ALaterLaunchIsRefusedAndTellsTheRunningCopy) {
+    int launchedAgain = 0;
+    SessionInstance running(QStringLiteral("app"));
+    ASSERT_TRUE(running.Claim([&] { ++launchedAgain; }));
+    for (int launch = 1; launch <= 2; ++launch) {
+        SessionInstance later(QStringLiteral("app"));
+        EXPECT_FALSE(later.Claim([] { ADD_FAILURE() << "a refused launch is never told"; }));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return launchedAgain == launch; }, 2000)) << "launch " << launch;
+    }
+}
+
+TEST_F(SessionInstanceTest, OnceTheRunningCopyEndsTheNextLaunchRuns) {
+    {
+        SessionInstance ended(QStringLiteral("app"));
+        ASSERT_TRUE(ended.Claim({}));
+    }
+    int launchedAgain = 0;
+    SessionInstance next(QStringLiteral("app"));
+    ASSERT_TRUE(next.Claim([&] { ++launchedAgain; }));
+    SessionInstance later(QStringLiteral("app"));
+    EXPECT_FALSE(later.Claim({}));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return launchedAgain == 1; }, 2000));
+}
+
+// A copy that crashed leaves its lock file and its socket file behind.
+TEST_F(SessionInstanceTest, TheLockOfACopyThatNoLongerRunsIsTakenOver) {
+    QProcess crashed;
+    crashed.start(QStringLiteral("true"), {});
+    ASSERT_TRUE(crashed.waitForStarted());
+    const qint64 crashedId = crashed.processId();
+    ASSERT_TRUE(crashed.waitForFinished());
+    QFile lock(QDir(runtime.path()).filePath(QStringLiteral("app.lock")));
+    ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
+    lock.write(QByteArray::number(crashedId) + "\napp\n" + QSysInfo::machineHostName().toUtf8() + "\n");
+    lock.close();
+    QFile socket(QDir(runtime.path()).filePath(QStringLiteral("app.socket")));
+    ASSERT_TRUE(socket.open(QIODevice::WriteOnly));
+    socket.close();
+
+    int launchedAgain = 0;
+    SessionInstance next(QStringLiteral("app"));
+    ASSERT_TRUE(next.Claim([&] { ++launchedAgain; }));
+    SessionInstance later(QStringLiteral("app"));
+    EXPECT_FALSE(later.Claim({}));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return launchedAgain == 1; }, 2000));
+}
+
+TEST_F(SessionInstanceTest, SessionsWithOtherRuntimeFoldersDoNotMeet) {
+    SessionInstance first(QStringLiteral("app"));
+    ASSERT_TRUE(first.Claim({}));
+    QTemporaryDir otherSession;
+    qputenv("XDG_RUNTIME_DIR", otherSession.path().toLocal8Bit());
+    SessionInstance second(QStringLiteral("app"));
+    EXPECT_TRUE(second.Claim({}));
+}
+
+// Neither $XDG_RUNTIME_DIR nor the temporary folder can hold the runtime folder: each launch runs,
+// and none leaves a lock file where it was started.
+TEST_F(SessionInstanceTest, WithoutARuntimeFolderEveryLaunchRuns) {
+    QFile notAFolder(QDir(runtime.path()).filePath(QStringLiteral("file")));
+    ASSERT_TRUE(notAFolder.open(QIODevice::WriteOnly));
+    notAFolder.close();
+    qputenv("XDG_RUNTIME_DIR", QDir(notAFolder.fileName()).filePath(QStringLiteral("runtime")).toLocal8Bit());
+    qputenv("TMPDIR", notAFolder.fileName().toLocal8Bit());
+    SessionInstance first(QStringLiteral("app"));
+    EXPECT_TRUE(first.Claim({}));
+    SessionInstance second(QStringLiteral("app"));
+    EXPECT_TRUE(second.Claim({}));
+    EXPECT_FALSE(QFile::exists(QStringLiteral("app.lock")));
+}
