@@ -194,13 +194,24 @@ else
     fi
     move_pointer 900 400
     launch_app
+    # The guide's first image saves already, so the message comes at start; the guide steps aside
+    # while it is up and comes back once it is answered.
+    wait_until 'message_box >/dev/null' 5 || fail "no message that the settings cannot be saved (stderr: $(_e2e_head "$APP_STDERR"))"
+    screenshot "$fs-message" >/dev/null
+    assert_app_running "the program ended when its settings could not be saved"
+    read -r x y w h <<<"$(window_geometry "$(message_box)")"
+    click $((x + w - 51)) $((y + h - 23)) # its OK button
+    wait_until '! message_box >/dev/null' 5 || fail "the message did not go when answered"
+    move_pointer 900 400
     wait_for_pixel "$fs-guide" 640 379 "$colour" 8 5 >/dev/null
+    # Saving the taller band fails again, and is not told again in the same run.
     key_down alt
     wait_until '! colour_near "$(live_pixel 580 350)" "$DESKTOP_GREY" 8' 3 || fail "Alt did not draw the guide's menu"
     drag 640 456 640 516 6
     key_up alt
-    wait_until 'message_box >/dev/null' 5 || fail "no message that the settings cannot be saved (stderr: $(_e2e_head "$APP_STDERR"))"
-    screenshot "$fs-message" >/dev/null
+    wait_screen_still
+    screenshot "$fs-taller" >/dev/null
+    assert_false "a second message in the same run" message_box
     assert_app_running "the program ended when its settings could not be saved"
     assert_stderr_lines 1 "$save_failure_line"
     assert_eq "$before" "$(pref_hex)" "the preferences file after the failed save"
