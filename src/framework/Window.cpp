@@ -15,6 +15,7 @@
 #include "framework/HandlerGuard.h"
 #include "framework/MenuBar.h"
 #include "framework/Timer.h"
+#include "framework/UpdateTrace.h"
 
 // The Qt widget behind a Window: it hands Qt's events to the window's handlers.
 class WindowWidget : public QWidget {
@@ -25,9 +26,12 @@ public:
 
 protected:
     void paintEvent(QPaintEvent*) override {
+        UpdateTrace::Paint();
         QPainter painter(this);
         Dispatch("Paint", [&] { owner_->Event_Paint(painter); });
     }
+
+    void moveEvent(QMoveEvent*) override { UpdateTrace::Move(); }
 
     void mousePressEvent(QMouseEvent* event) override {
         const QPoint at = event->position().toPoint();
