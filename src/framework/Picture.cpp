@@ -67,17 +67,11 @@ std::shared_ptr<Picture> NewPicture(int width, int height, int /*depth*/) {
     return picture;
 }
 
-QImage ApplyMask(const QImage& pixels, const QImage& mask) {
-    const QImage source = pixels.convertToFormat(QImage::Format_RGB32);
-    const QImage grey = mask.convertToFormat(QImage::Format_RGB32);
-    // Beyond the edge of a mask of another size the pixels stay opaque.
-    QImage result = grey.size() == source.size()
-                        ? QImage(source.size(), QImage::Format_ARGB32_Premultiplied)
-                        : source.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    if (result.isNull()) return result;
-    const int width = std::min(source.width(), grey.width());
-    const int height = std::min(source.height(), grey.height());
-    for (int y = 0; y < height; ++y) {
+namespace {
+// Rows top to bottom - 1 of the colour pixels seen through the grey mask, over the first width
+// columns; all three images are 32-bit.
+void ComposeRows(const QImage& source, const QImage& grey, QImage& result, int width, int top, int bottom) {
+    for (int y = top; y < bottom; ++y) {
         const auto* in = reinterpret_cast<const QRgb*>(source.constScanLine(y));
         const auto* shade = reinterpret_cast<const QRgb*>(grey.constScanLine(y));
         auto* out = reinterpret_cast<QRgb*>(result.scanLine(y));
@@ -98,5 +92,25 @@ QImage ApplyMask(const QImage& pixels, const QImage& mask) {
             x = end;
         }
     }
+}
+}  // namespace
+
+QImage ApplyMask(const QImage& pixels, const QImage& mask) {
+    const QImage source = pixels.convertToFormat(QImage::Format_RGB32);
+    const QImage grey = mask.convertToFormat(QImage::Format_RGB32);
+    // Beyond the edge of a mask of another size the pixels stay opaque.
+    QImage result = grey.size() == source.size()
+                        ? QImage(source.size(), QImage::Format_ARGB32_Premultiplied)
+                        : source.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    if (result.isNull()) return result;
+    ComposeRows(source, grey, result, std::min(source.width(), grey.width()), 0, std::min(source.height(), grey.height()));
     return result;
+}
+
+void ApplyMaskToRows(const QImage& pixels, const QImage& mask, QImage& result, int top, int bottom) {
+    Q_ASSERT(pixels.format() == QImage::Format_RGB32 && mask.format() == QImage::Format_RGB32);
+    Q_ASSERT(result.format() == QImage::Format_ARGB32_Premultiplied);
+    const int width = std::min({pixels.width(), mask.width(), result.width()});
+    const int height = std::min({pixels.height(), mask.height(), result.height()});
+    ComposeRows(pixels, mask, result, width, std::max(top, 0), std::min(bottom, height));
 }

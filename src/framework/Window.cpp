@@ -114,6 +114,8 @@ void Window::Close() {
 
 void Window::Refresh(bool) { widget_->update(); }
 
+void Window::RefreshRect(int x, int y, int width, int height) { widget_->update(x, y, width, height); }
+
 Window* Window::Of(const QWidget* widget) {
     const auto* own = dynamic_cast<const WindowWidget*>(widget);
     return own ? own->Owner() : nullptr;

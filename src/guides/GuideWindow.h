@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QString>
 #include <cstdint>
 #include <memory>
@@ -94,6 +95,12 @@ protected:
     // The last steps of every image builder: the colour picture seen through the grey mask becomes
     // pic, the window's input region follows its alpha, and the window repaints.
     void SetGuideImage(const std::shared_ptr<Picture>& colour, const std::shared_ptr<Picture>& mask);
+    // The same for a builder that keeps its two pictures from one image to the next and redrew
+    // only some rows of them (in ascending order, apart from one another): pic becomes a new image
+    // in which only those rows are composed again, in a frame kept between images, and only they
+    // are read for the input region and repainted. Pictures of a size other than the last image's
+    // are composed whole.
+    void SetGuideImageRows(const Picture& colour, const Picture& mask, const std::vector<InputShape::Rows>& rows);
 
     // OFF and QUIT: a flip from the guide's look, around closing the window or ending the program.
     // When no transition can be made they do nothing.
@@ -115,6 +122,7 @@ private:
     int32_t openingTransitionType_;
     bool fullScreen_;
     InputShape inputShape_;
+    QImage frame_;  // the pixels of the last image set by SetGuideImageRows
 };
 
 template <class Rebuild>

@@ -52,22 +52,64 @@ void ShadeGuideWin::DrawTimer_Action() {
     }
 }
 
+// The image is the colour seen through a mask that is black (the colour) except around the band,
+// so a rebuild redraws only the mask's rows that were drawn last time and those it draws now.
 void ShadeGuideWin::MakeShadeImageMethod() {
     const QColor guideColour = Integer2ColorMBS(Prefs().ShadeColor);
     const ScreenInfo screen = GlobalModule::GuideScreen();
-    const auto colourPicture = NewPicture(screen.Width, screen.Height, 32);
-    const auto maskPicture = NewPicture(screen.Width, screen.Height, 32);
-    Graphics& colour = Deref(colourPicture, "shade colour picture").Graphics();
-    Graphics& mask = Deref(maskPicture, "shade mask picture").Graphics();
-    colour.ForeColor = guideColour;
-    colour.FillRect(0, 0, Width(), Height());
-    mask.FillRect(0, 0, Width(), Height());
+    const bool fresh = PreparePictures(guideColour, QSize(screen.Width, screen.Height));
+    Graphics& mask = maskPicture_->Graphics();
+    const InputShape::Rows previous = drawnRows_;
+    if (!fresh) RestorePlainMask(mask, previous);
+    mask.ResetDrawingState();
+    mask.ResetDrawnArea();
     if (OptionChord()) {
         DrawOptionKeyMenu(mask, screen.Width);
     } else {
         DrawPlainGuide(mask, screen.Width);
     }
-    SetGuideImage(colourPicture, maskPicture);
+    const QRect drawn = mask.DrawnArea();
+    drawnRows_ = drawn.isEmpty() ? InputShape::Rows{0, 0}
+                                 : InputShape::Rows{std::max(drawn.top(), 0), std::min(drawn.bottom() + 1, screen.Height)};
+    std::vector<InputShape::Rows> changed;
+    if (fresh) {
+        changed.push_back({0, screen.Height});
+    } else if (previous.bottom < drawnRows_.top || drawnRows_.bottom < previous.top) {
+        const auto [upper, lower] = std::minmax(previous, drawnRows_, [](auto a, auto b) { return a.top < b.top; });
+        changed = {upper, lower};
+    } else {
+        changed.push_back({std::min(previous.top, drawnRows_.top), std::max(previous.bottom, drawnRows_.bottom)});
+    }
+    std::erase_if(changed, [](const InputShape::Rows& rows) { return rows.top >= rows.bottom; });
+    SetGuideImageRows(*colourPicture_, *maskPicture_, changed);
+}
+
+bool ShadeGuideWin::PreparePictures(const QColor& guideColour, const QSize& screen) {
+    const PicturesFor wanted{guideColour.rgb(), screen, QSize(Width(), Height())};
+    if (colourPicture_ && maskPicture_ && wanted == picturesFor_) return false;
+    // The last pictures go first, so that two pairs never take memory at once.
+    colourPicture_.reset();
+    maskPicture_.reset();
+    const auto colourPicture = NewPicture(screen.width(), screen.height(), 32);
+    const auto maskPicture = NewPicture(screen.width(), screen.height(), 32);
+    Graphics& colour = Deref(colourPicture, "shade colour picture").Graphics();
+    Graphics& mask = Deref(maskPicture, "shade mask picture").Graphics();
+    colour.ForeColor = guideColour;
+    colour.FillRect(0, 0, Width(), Height());
+    mask.FillRect(0, 0, Width(), Height());
+    colourPicture_ = colourPicture;
+    maskPicture_ = maskPicture;
+    picturesFor_ = wanted;
+    return true;
+}
+
+void ShadeGuideWin::RestorePlainMask(Graphics& mask, const InputShape::Rows& rows) {
+    const QRect band(0, rows.top, maskPicture_->Width(), rows.bottom - rows.top);
+    const QRect plain = band & QRect(0, 0, Width(), Height());
+    mask.ForeColor = Qt::white;
+    mask.FillRect(band.x(), band.y(), band.width(), band.height());
+    mask.ForeColor = Qt::black;
+    mask.FillRect(plain.x(), plain.y(), plain.width(), plain.height());
 }
 
 void ShadeGuideWin::DrawPlainGuide(Graphics& mask, int screenWidth) {

@@ -3,7 +3,12 @@
 #include "framework/SingleInstance.h"
 #include "guides/GuideWindow.h"
 
+#include <QColor>
+#include <QSize>
+#include <memory>
+
 class Graphics;
+class Picture;
 
 // The shade guide: covers its screen in the shade colour and leaves a clear, rounded reading band
 // across the screen on the pointer's line. While Option alone is held the band stands still and
@@ -34,7 +39,24 @@ protected:
     void Event_Close() override;
 
 private:
+    // The colour and mask pictures for this colour, screen and window size: kept from the last
+    // image when those are the same (returns false), else new, the colour filled and the mask
+    // plain (returns true).
+    bool PreparePictures(const QColor& guideColour, const QSize& screen);
+    // Makes the mask's rows plain again: black over the window, white beyond it.
+    void RestorePlainMask(Graphics& mask, const InputShape::Rows& rows);
     void DrawPlainGuide(Graphics& mask, int screenWidth);
     void DrawOptionKeyMenu(Graphics& mask, int screenWidth);
     void TransparencyRowPressed(int X);
+
+    // Kept from one image to the next; only the rows drawn on the plain mask change.
+    std::shared_ptr<Picture> colourPicture_;
+    std::shared_ptr<Picture> maskPicture_;
+    struct PicturesFor {
+        QRgb colour = 0;
+        QSize screen;
+        QSize window;
+        bool operator==(const PicturesFor&) const = default;
+    } picturesFor_;
+    InputShape::Rows drawnRows_{0, 0};  // the mask's rows that are not plain
 };

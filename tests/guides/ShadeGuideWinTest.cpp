@@ -316,3 +316,42 @@ TEST_F(ShadeGuide, StartUpOpensTheStoredShadeOverTheStoredScreen) {
         WindowRegistry::ReleaseClosedWindows();
     }
 }
+
+// Each image is built from the last one's pictures, redrawing only the rows that change; it must
+// be the image a guide builds afresh in the same state, pixels and input region both.
+TEST_F(ShadeGuide, AnImageBuiltFromTheLastEqualsOneBuiltAfresh) {
+    const auto guide = OpenWithBandAt(400);
+    struct Step { const char* what; int pointerY; Qt::KeyboardModifiers keys; int height; int transparency; int colour; };
+    const Step steps[] = {
+        {"one row down", 401, Qt::NoModifier, 32, 100, 0x204080},
+        {"ten rows down", 411, Qt::NoModifier, 32, 100, 0x204080},
+        {"two hundred rows up", 211, Qt::NoModifier, 32, 100, 0x204080},
+        {"band over the top edge", 5, Qt::NoModifier, 32, 100, 0x204080},
+        {"band over the bottom edge", 795, Qt::NoModifier, 60, 100, 0x204080},
+        {"menu", 500, Qt::AltModifier, 60, 100, 0x204080},
+        {"menu, lighter", 300, Qt::AltModifier, 60, 40, 0x204080},
+        {"menu gone, taller band", 300, Qt::NoModifier, 150, 40, 0x204080},
+        {"another colour", 310, Qt::NoModifier, 150, 40, 0x30a050},
+        {"same place again", 310, Qt::NoModifier, 150, 40, 0x30a050},
+    };
+    for (const Step& s : steps) {
+        desktop->pointer.setY(s.pointerY);
+        Hold(s.keys);
+        GlobalModule::MyPref->ShadeColor = s.colour;
+        guide->ShadeReadingHeight = s.height;
+        guide->TransparentValue = s.transparency;
+
+        auto afresh = std::make_shared<ShadeGuideWin>();
+        afresh->SetWidth(1280);
+        afresh->SetHeight(800);
+        afresh->ShadeReadingHeight = s.height;
+        afresh->TransparentValue = s.transparency;
+        afresh->OldMouseXPosition = guide->OldMouseXPosition;
+        afresh->MakeShadeImageMethod();
+        guide->MakeShadeImageMethod();
+
+        ASSERT_TRUE(guide->pic && afresh->pic) << s.what;
+        EXPECT_TRUE(guide->pic->Pixels() == afresh->pic->Pixels()) << s.what;
+        EXPECT_EQ(guide->InputRectangles(), afresh->InputRectangles()) << s.what;
+    }
+}
