@@ -18,13 +18,18 @@
 namespace {
 constexpr int kColour = 0x204080;
 
-// A process list that counts the walks made over it.
+// A process list that counts the searches for a process made in it: walks over the whole list
+// and direct look-ups.
 class CountingProcessList : public FakeProcessList {
 public:
     mutable int walks = 0;
     std::vector<int32_t> RunningProcessIDs() const override {
         ++walks;
         return ids;
+    }
+    bool IsRunning(int32_t id) const override {
+        ++walks;
+        return FakeProcessList::IsRunning(id);
     }
 };
 
