@@ -20,6 +20,8 @@ public:
     int32_t RectangleType = 0;
     int32_t UnderlineType = 0;
 
+    bool operator==(const PrefClass&) const = default;
+
     // Writes the whole record to the preferences file. A failed write leaves the previous file
     // whole and reports nothing.
     void SavePrefMethod() const;
