@@ -51,7 +51,7 @@ QPoint Desktop::PointerPosition() const { return SnapshotOrRead().position; }
 
 Qt::KeyboardModifiers Desktop::Modifiers() const { return SnapshotOrRead().modifiers; }
 
-Desktop::PointerState Desktop::ReadPointerState() {
+Desktop::PointerState Desktop::ReadPointerState() const {
 #ifdef Q_OS_LINUX
     // Qt asks the X server once for the position and once more for the modifiers; one query
     // answers both.
@@ -69,7 +69,7 @@ Desktop::PointerState Desktop::ReadPointerState() {
     return {QCursor::pos(), QGuiApplication::queryKeyboardModifiers()};
 }
 
-Desktop::PointerState Desktop::SnapshotOrRead() {
+Desktop::PointerState Desktop::SnapshotOrRead() const {
     if (openSnapshots_ == 0) return ReadPointerState();
     if (!snapshot_) snapshot_ = ReadPointerState();
     return *snapshot_;

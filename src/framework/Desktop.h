@@ -33,15 +33,17 @@ public:
         Snapshot& operator=(const Snapshot&) = delete;
     };
 
-private:
+protected:
     struct PointerState {
         QPoint position;
         Qt::KeyboardModifiers modifiers;
     };
     // The pointer and the modifier keys now: one query on X11.
-    static PointerState ReadPointerState();
+    virtual PointerState ReadPointerState() const;
+
+private:
     // The state of the open snapshot, read at its first use; a fresh reading when none is open.
-    static PointerState SnapshotOrRead();
+    PointerState SnapshotOrRead() const;
 
     static inline int openSnapshots_ = 0;
     static inline std::optional<PointerState> snapshot_;
