@@ -68,29 +68,41 @@ std::shared_ptr<Picture> NewPicture(int width, int height, int /*depth*/) {
 }
 
 namespace {
+// One pixel of the colour seen through the mask's grey: alpha 255 minus the grey, premultiplied.
+QRgb ComposePixel(QRgb colour, QRgb grey) {
+    const QRgb level = grey & 0xFFFFFFu;
+    if (level == 0) return colour | 0xFF000000u;
+    if (level == 0xFFFFFFu) return 0u;
+    return qPremultiply(qRgba(qRed(colour), qGreen(colour), qBlue(colour), 255 - qGray(grey)));
+}
+
 // Rows top to bottom - 1 of the colour pixels seen through the grey mask, over the first width
 // columns; all three images are 32-bit.
 void ComposeRows(const QImage& source, const QImage& grey, QImage& result, int width, int top, int bottom) {
+    // Masks are mostly runs of pure black or pure white: blocks of either need no arithmetic, and
+    // the compiler can do each such block in a few vector steps.
+    constexpr int kBlock = 8;
     for (int y = top; y < bottom; ++y) {
         const auto* in = reinterpret_cast<const QRgb*>(source.constScanLine(y));
         const auto* shade = reinterpret_cast<const QRgb*>(grey.constScanLine(y));
         auto* out = reinterpret_cast<QRgb*>(result.scanLine(y));
         int x = 0;
-        while (x < width) {
-            // Masks are mostly runs of pure black or pure white; those runs need no arithmetic.
-            const QRgb level = shade[x] & 0xFFFFFFu;
-            int end = x + 1;
-            if (level == 0) {
-                while (end < width && (shade[end] & 0xFFFFFFu) == 0) ++end;
-                for (int i = x; i < end; ++i) out[i] = in[i] | 0xFF000000u;
-            } else if (level == 0xFFFFFFu) {
-                while (end < width && (shade[end] & 0xFFFFFFu) == 0xFFFFFFu) ++end;
-                std::fill(out + x, out + end, 0u);
-            } else {
-                out[x] = qPremultiply(qRgba(qRed(in[x]), qGreen(in[x]), qBlue(in[x]), 255 - qGray(shade[x])));
+        for (; x + kBlock <= width; x += kBlock) {
+            QRgb any = 0;
+            QRgb all = 0xFFFFFFu;
+            for (int i = 0; i < kBlock; ++i) {
+                any |= shade[x + i];
+                all &= shade[x + i];
             }
-            x = end;
+            if ((any & 0xFFFFFFu) == 0) {
+                for (int i = 0; i < kBlock; ++i) out[x + i] = in[x + i] | 0xFF000000u;
+            } else if ((all & 0xFFFFFFu) == 0xFFFFFFu) {
+                for (int i = 0; i < kBlock; ++i) out[x + i] = 0u;
+            } else {
+                for (int i = 0; i < kBlock; ++i) out[x + i] = ComposePixel(in[x + i], shade[x + i]);
+            }
         }
+        for (; x < width; ++x) out[x] = ComposePixel(in[x], shade[x]);
     }
 }
 }  // namespace

@@ -88,8 +88,13 @@ void GuideWindow::Event_Paint(QPainter& painter) {
     try {
         if (!pic) return;
         CGContextMBS context(painter);
+        const CGRectMBS image = CGMakeRectMBS(0, 0, pic->Width(), pic->Height());
+        if (pic->Width() >= Width() && pic->Height() >= Height()) {
+            context.ReplaceWithPicture(*pic, image);
+            return;
+        }
         context.ClearRect(CGMakeRectMBS(0, 0, Width(), Height()));
-        context.DrawPicture(*pic, CGMakeRectMBS(0, 0, pic->Width(), pic->Height()));
+        context.DrawPicture(*pic, image);
     } catch (...) {
         // A failed paint leaves what the screen shows; the next paint tries again.
     }

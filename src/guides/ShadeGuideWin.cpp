@@ -2,6 +2,7 @@
 
 #include "core/BundlePictures.h"
 #include <algorithm>
+#include <cstring>
 
 #include "core/GlobalModule.h"
 #include "framework/Graphics.h"
@@ -53,14 +54,19 @@ void ShadeGuideWin::DrawTimer_Action() {
 }
 
 // The image is the colour seen through a mask that is black (the colour) except around the band,
-// so a rebuild redraws only the mask's rows that were drawn last time and those it draws now.
+// so a rebuild redraws only the mask's rows that were drawn last time and those it draws now, and
+// of those only the rows that came out different are composed, read for the input region and
+// repainted.
 void ShadeGuideWin::MakeShadeImageMethod() {
     const QColor guideColour = Integer2ColorMBS(Prefs().ShadeColor);
     const ScreenInfo screen = GlobalModule::GuideScreen();
     const bool fresh = PreparePictures(guideColour, QSize(screen.Width, screen.Height));
     Graphics& mask = maskPicture_->Graphics();
     const InputShape::Rows previous = drawnRows_;
-    if (!fresh) RestorePlainMask(mask, previous);
+    if (!fresh) {
+        KeepRows(previous);
+        RestorePlainMask(mask, previous);
+    }
     mask.ResetDrawingState();
     mask.ResetDrawnArea();
     if (OptionChord()) {
@@ -71,17 +77,44 @@ void ShadeGuideWin::MakeShadeImageMethod() {
     const QRect drawn = mask.DrawnArea();
     drawnRows_ = drawn.isEmpty() ? InputShape::Rows{0, 0}
                                  : InputShape::Rows{std::max(drawn.top(), 0), std::min(drawn.bottom() + 1, screen.Height)};
-    std::vector<InputShape::Rows> changed;
-    if (fresh) {
-        changed.push_back({0, screen.Height});
-    } else if (previous.bottom < drawnRows_.top || drawnRows_.bottom < previous.top) {
-        const auto [upper, lower] = std::minmax(previous, drawnRows_, [](auto a, auto b) { return a.top < b.top; });
-        changed = {upper, lower};
-    } else {
-        changed.push_back({std::min(previous.top, drawnRows_.top), std::max(previous.bottom, drawnRows_.bottom)});
+    const std::vector<InputShape::Rows> all{{0, screen.Height}};
+    SetGuideImageRows(*colourPicture_, *maskPicture_, fresh ? all : ChangedRows(previous));
+}
+
+void ShadeGuideWin::KeepRows(const InputShape::Rows& rows) {
+    const QImage& pixels = maskPicture_->Image();
+    const int count = rows.bottom - rows.top;
+    if (keptRows_.width() != pixels.width() || keptRows_.height() < count) {
+        keptRows_ = QImage(pixels.width(), std::max(count, 1), pixels.format());
     }
-    std::erase_if(changed, [](const InputShape::Rows& rows) { return rows.top >= rows.bottom; });
-    SetGuideImageRows(*colourPicture_, *maskPicture_, changed);
+    for (int y = rows.top; y < rows.bottom; ++y) {
+        std::memcpy(keptRows_.scanLine(y - rows.top), pixels.constScanLine(y), static_cast<size_t>(pixels.bytesPerLine()));
+    }
+}
+
+// Rows drawn now that were plain before count as changed; rows drawn before are compared with
+// what they held.
+std::vector<InputShape::Rows> ShadeGuideWin::ChangedRows(const InputShape::Rows& previous) const {
+    const QImage& pixels = maskPicture_->Image();
+    const auto differs = [&](int y) {
+        if (y < previous.top || y >= previous.bottom) return true;
+        return std::memcmp(pixels.constScanLine(y), keptRows_.constScanLine(y - previous.top),
+                           static_cast<size_t>(pixels.bytesPerLine())) != 0;
+    };
+    const auto [upper, lower] = std::minmax(previous, drawnRows_, [](auto a, auto b) { return a.top < b.top; });
+    std::vector<InputShape::Rows> changed;
+    for (const InputShape::Rows& candidates : {upper, lower}) {
+        const int from = changed.empty() ? candidates.top : std::max(candidates.top, changed.back().bottom);
+        for (int y = from; y < candidates.bottom; ++y) {
+            if (!differs(y)) continue;
+            if (!changed.empty() && changed.back().bottom == y) {
+                ++changed.back().bottom;
+            } else {
+                changed.push_back({y, y + 1});
+            }
+        }
+    }
+    return changed;
 }
 
 bool ShadeGuideWin::PreparePictures(const QColor& guideColour, const QSize& screen) {

@@ -4,6 +4,7 @@
 #include "guides/GuideWindow.h"
 
 #include <QColor>
+#include <QImage>
 #include <QSize>
 #include <memory>
 
@@ -43,6 +44,10 @@ private:
     // image when those are the same (returns false), else new, the colour filled and the mask
     // plain (returns true).
     bool PreparePictures(const QColor& guideColour, const QSize& screen);
+    // Copies the mask's rows aside, to compare after redrawing them.
+    void KeepRows(const InputShape::Rows& rows);
+    // The rows of the mask that differ from the last image's, in ascending order, apart.
+    std::vector<InputShape::Rows> ChangedRows(const InputShape::Rows& previous) const;
     // Makes the mask's rows plain again: black over the window, white beyond it.
     void RestorePlainMask(Graphics& mask, const InputShape::Rows& rows);
     void DrawPlainGuide(Graphics& mask, int screenWidth);
@@ -59,4 +64,5 @@ private:
         bool operator==(const PicturesFor&) const = default;
     } picturesFor_;
     InputShape::Rows drawnRows_{0, 0};  // the mask's rows that are not plain
+    QImage keptRows_;                   // the last image's drawn rows of the mask
 };

@@ -59,3 +59,56 @@ TEST(CGContext, ClearsTheRectThenDrawsTheImageAtItsOwnSize) {
     EXPECT_EQ(window.pixelColor(2, 2).alpha(), 0);
     EXPECT_EQ(window.pixelColor(5, 5).alpha(), 0);
 }
+
+// Rows mixing long black and white runs with greys, at widths that end inside and on a block of
+// the composer: every pixel follows the rule, and only the rows asked for are written.
+TEST(CGCreateImage, EveryPixelFollowsTheRuleWhateverRunsTheMaskHas) {
+    for (const int width : {37, 40, 3}) {
+        auto colour = NewPicture(width, 4, 32);
+        auto mask = NewPicture(width, 4, 32);
+        for (int x = 0; x < width; ++x) {
+            colour->Graphics().ForeColor = QColor(200, (x * 7) % 256, 50);
+            colour->Graphics().FillRect(x, 0, 1, 4);
+            const int grey = x < 16 ? 0 : x < 24 ? 255 : x % 3 == 0 ? 128 : x % 3 == 1 ? 0 : 255;
+            mask->Graphics().ForeColor = QColor(grey, grey, grey);
+            mask->Graphics().FillRect(x, 1, 1, 3);
+        }
+        QImage composed(width, 4, QImage::Format_ARGB32_Premultiplied);
+        composed.fill(0x12345678);
+        ApplyMaskToRows(colour->Image(), mask->Image(), composed, 1, 3);
+        const QImage whole = ApplyMask(colour->Image(), mask->Image());
+        for (int y = 0; y < 4; ++y) {
+            for (int x = 0; x < width; ++x) {
+                const QRgb in = colour->Image().pixel(x, y);
+                const int alpha = 255 - qGray(mask->Image().pixel(x, y));
+                const QRgb expected = qPremultiply(qRgba(qRed(in), qGreen(in), qBlue(in), alpha));
+                EXPECT_EQ(whole.pixel(x, y), expected) << width << ": " << x << "," << y;
+                EXPECT_EQ(composed.pixel(x, y), y == 1 || y == 2 ? expected : 0x12345678u) << width << ": " << x << "," << y;
+            }
+        }
+    }
+}
+
+TEST(CGContext, ReplacingWithAnImageIsClearingThenDrawingIt) {
+    QImage pixels(3, 1, QImage::Format_ARGB32_Premultiplied);
+    pixels.setPixel(0, 0, qRgba(0, 0, 255, 255));
+    pixels.setPixel(1, 0, qPremultiply(qRgba(0, 0, 255, 100)));
+    pixels.setPixel(2, 0, 0u);
+    const CGImageMBS image(pixels);
+    QImage replaced(3, 1, QImage::Format_ARGB32_Premultiplied);
+    QImage clearedAndDrawn(3, 1, QImage::Format_ARGB32_Premultiplied);
+    replaced.fill(Qt::red);
+    clearedAndDrawn.fill(Qt::red);
+    {
+        QPainter painter(&replaced);
+        CGContextMBS(painter).ReplaceWithPicture(image, CGMakeRectMBS(0, 0, 3, 1));
+    }
+    {
+        QPainter painter(&clearedAndDrawn);
+        CGContextMBS context(painter);
+        context.ClearRect(CGMakeRectMBS(0, 0, 3, 1));
+        context.DrawPicture(image, CGMakeRectMBS(0, 0, 3, 1));
+    }
+    EXPECT_EQ(replaced, clearedAndDrawn);
+    EXPECT_EQ(replaced.pixel(2, 0), 0u);
+}
