@@ -10,5 +10,6 @@ void PinAllocatorSettings() {
 #if defined(__GLIBC__)
     constexpr int kMmapThreshold = 1 << 20;
     mallopt(M_MMAP_THRESHOLD, kMmapThreshold);
+    mallopt(M_TRIM_THRESHOLD, 2 * kMmapThreshold);
 #endif
 }

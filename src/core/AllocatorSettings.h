@@ -7,5 +7,8 @@
 // whether a screen-sized picture comes fresh from the kernel (page faults on every touch) or from
 // the heap depends on the history of the run. Pinned at 1 MiB, every screen-sized block is mapped
 // on allocation and unmapped on free, the same way every time: memory that the guides let go goes
-// back to the system, and a block kept between rebuilds costs no further page faults.
+// back to the system, and a block kept between rebuilds costs no further page faults. Smaller
+// blocks come from the heap, which keeps up to 2 MiB free at its top (as glibc's own adjustment
+// would at this threshold), so that the passing buffers of a repaint do not make the heap give
+// pages back and fault them in again on every move.
 void PinAllocatorSettings();
