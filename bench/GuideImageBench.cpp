@@ -4,7 +4,7 @@
 // shade's move (the tick that follows the pointer by 1, 10 or 200 rows, with the repaint it asks
 // for) reports its time as a multiple of the floor. The ticks that must not allocate: the shade
 // tick in which nothing changed, and the underline tick that follows the pointer beyond what Qt
-// allocates to move a window. The rectangle guide's rebuild and its preferences save are measured,
+// allocates to move a window. The rectangle guide's rebuild and a preferences save are measured,
 // as is the rectangle tick that follows the pointer and, for the tinted types, moves the overlay
 // and shows the program's windows.
 #include <benchmark/benchmark.h>
@@ -250,8 +250,9 @@ std::shared_ptr<RectangleGuideWin> OpenRectangle(FakeDesktop& desktop, int width
     return guide;
 }
 
-// Every rebuild draws the strip and writes the preferences file; type 0 draws the fading bands,
-// type 4 the frame and the overlay's tint.
+// Every rebuild draws the strip (the preferences file is written only when what it stores
+// changes, so not in this loop); type 0 draws the fading bands, type 4 the frame and the overlay's
+// tint.
 void RectangleRebuild(benchmark::State& state, int type, Qt::KeyboardModifiers keys) {
     FakeDesktop& desktop = FakeDesktop::InstallNew();
     const auto guide = OpenRectangle(desktop, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), type);
@@ -269,7 +270,7 @@ void PreferencesSave(benchmark::State& state) {
 }
 
 // A tick that follows a pointer that moved every time: the window moves, and for types 3 and 4 the
-// overlay moves with it and the process list is walked.
+// overlay moves with it and our hidden windows are shown again.
 void RectangleMoveTick(benchmark::State& state, int type) {
     FakeDesktop& desktop = FakeDesktop::InstallNew();
     GlobalModule::GetMyProcessIDMethod();

@@ -2,7 +2,8 @@
 # Builds and runs every test from a fresh clone, installing what the tests need:
 #   1. the unit tests, on Qt's offscreen platform;
 #   2. the same tests built with AddressSanitizer and UndefinedBehaviorSanitizer;
-#   3. the end-to-end tests, which run the built program on a virtual X desktop.
+#   3. the end-to-end tests, which run the built program on a virtual X desktop;
+#   4. every benchmark, briefly, so that they keep working.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh --tests
@@ -25,3 +26,6 @@ if compgen -G "tests/e2e/*.sh" > /dev/null; then
   echo "== end-to-end tests"
   tests/e2e/run-all.sh build
 fi
+
+echo "== benchmarks, briefly"
+QT_QPA_PLATFORM=offscreen build/bench/orvalentique_bench --benchmark_min_time=0.01
