@@ -5,6 +5,7 @@
 #include <QScreen>
 #include <cstdlib>
 
+#include "framework/PointerActivity.h"
 #include "pack/XcbConnection.h"
 
 namespace {
@@ -54,15 +55,18 @@ Qt::KeyboardModifiers Desktop::Modifiers() const { return SnapshotOrRead().modif
 Desktop::PointerState Desktop::ReadPointerState() const {
 #ifdef Q_OS_LINUX
     // Qt asks the X server once for the position and once more for the modifiers; one query
-    // answers both.
+    // answers both, and none is needed while the server reports no activity.
     if (xcb_connection_t* connection = XcbConnection()) {
+        static std::optional<PointerState> last;
+        PointerActivity* activity = PointerActivity::Of(connection);
+        if (activity && !activity->TakeChange() && last) return *last;
         const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
         xcb_query_pointer_reply_t* reply =
             screen ? xcb_query_pointer_reply(connection, xcb_query_pointer(connection, screen->root), nullptr) : nullptr;
         if (reply) {
-            const PointerState state{FromDevicePixels(QPoint(reply->root_x, reply->root_y)), ModifiersOf(reply->mask)};
+            last = PointerState{FromDevicePixels(QPoint(reply->root_x, reply->root_y)), ModifiersOf(reply->mask)};
             std::free(reply);
-            return state;
+            return *last;
         }
     }
 #endif
