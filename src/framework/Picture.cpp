@@ -2,6 +2,7 @@
 
 #include <QPainter>
 #include <algorithm>
+#include <vector>
 
 #include "framework/Graphics.h"
 
@@ -77,13 +78,14 @@ QRgb ComposePixel(QRgb colour, QRgb grey) {
 }
 
 // Rows top to bottom - 1 of the colour pixels seen through the grey mask, over the first width
-// columns; all three images are 32-bit.
-void ComposeRows(const QImage& source, const QImage& grey, QImage& result, int width, int top, int bottom) {
+// columns; colourRow(y) gives the colour pixels of row y, the mask and result are 32-bit images.
+template <class ColourRow>
+void ComposeRows(ColourRow&& colourRow, const QImage& grey, QImage& result, int width, int top, int bottom) {
     // Masks are mostly runs of pure black or pure white: blocks of either need no arithmetic, and
     // the compiler can do each such block in a few vector steps.
     constexpr int kBlock = 8;
     for (int y = top; y < bottom; ++y) {
-        const auto* in = reinterpret_cast<const QRgb*>(source.constScanLine(y));
+        const QRgb* in = colourRow(y);
         const auto* shade = reinterpret_cast<const QRgb*>(grey.constScanLine(y));
         auto* out = reinterpret_cast<QRgb*>(result.scanLine(y));
         int x = 0;
@@ -115,14 +117,19 @@ QImage ApplyMask(const QImage& pixels, const QImage& mask) {
                         ? QImage(source.size(), QImage::Format_ARGB32_Premultiplied)
                         : source.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     if (result.isNull()) return result;
-    ComposeRows(source, grey, result, std::min(source.width(), grey.width()), 0, std::min(source.height(), grey.height()));
+    const auto sourceRow = [&](int y) { return reinterpret_cast<const QRgb*>(source.constScanLine(y)); };
+    ComposeRows(sourceRow, grey, result, std::min(source.width(), grey.width()), 0, std::min(source.height(), grey.height()));
     return result;
 }
 
-void ApplyMaskToRows(const QImage& pixels, const QImage& mask, QImage& result, int top, int bottom) {
-    Q_ASSERT(pixels.format() == QImage::Format_RGB32 && mask.format() == QImage::Format_RGB32);
-    Q_ASSERT(result.format() == QImage::Format_ARGB32_Premultiplied);
-    const int width = std::min({pixels.width(), mask.width(), result.width()});
-    const int height = std::min({pixels.height(), mask.height(), result.height()});
-    ComposeRows(pixels, mask, result, width, std::max(top, 0), std::min(bottom, height));
+void ApplyMaskToRows(QRgb colour, const QSize& colourArea, const QImage& mask, QImage& result, int top, int bottom) {
+    Q_ASSERT(mask.format() == QImage::Format_RGB32 && result.format() == QImage::Format_ARGB32_Premultiplied);
+    const int width = std::min(mask.width(), result.width());
+    const int height = std::min(mask.height(), result.height());
+    const int colourWidth = std::clamp(colourArea.width(), 0, width);
+    std::vector<QRgb> coloured(static_cast<size_t>(width), 0xFFFFFFFFu);
+    std::fill_n(coloured.begin(), colourWidth, colour | 0xFF000000u);
+    const std::vector<QRgb> white(static_cast<size_t>(width), 0xFFFFFFFFu);
+    const auto colourRow = [&](int y) { return y < colourArea.height() ? coloured.data() : white.data(); };
+    ComposeRows(colourRow, mask, result, width, std::max(top, 0), std::min(bottom, height));
 }

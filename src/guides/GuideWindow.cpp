@@ -108,20 +108,20 @@ void GuideWindow::SetGuideImage(const std::shared_ptr<Picture>& colour, const st
     Refresh(true);
 }
 
-void GuideWindow::SetGuideImageRows(const Picture& colour, const Picture& mask,
-                                    const std::vector<InputShape::Rows>& rows) {
-    const QImage& colourPixels = colour.Image();
+void GuideWindow::SetGuideImageRows(const QColor& colour, const Picture& mask, const std::vector<InputShape::Rows>& rows) {
     const QImage& maskPixels = mask.Image();
     // Dropped first: when nothing else holds the last image, its frame is drawn into in place.
     pic.reset();
-    const bool resized = frame_.size() != colourPixels.size() || maskPixels.size() != colourPixels.size();
+    const bool resized = frame_.size() != maskPixels.size();
     if (resized) {
-        frame_ = QImage(colourPixels.size(), QImage::Format_ARGB32_Premultiplied);
+        frame_ = QImage(maskPixels.size(), QImage::Format_ARGB32_Premultiplied);
         if (frame_.isNull()) throw NilObjectException("guide image");
     }
     const std::vector<InputShape::Rows> all{{0, frame_.height()}};
     const std::vector<InputShape::Rows>& changed = resized ? all : rows;
-    for (const InputShape::Rows& r : changed) ApplyMaskToRows(colourPixels, maskPixels, frame_, r.top, r.bottom);
+    for (const InputShape::Rows& r : changed) {
+        ApplyMaskToRows(colour.rgb(), QSize(Width(), Height()), maskPixels, frame_, r.top, r.bottom);
+    }
     pic = std::make_shared<CGImageMBS>(frame_);
     if (resized) {
         inputShape_.Update(*Widget(), frame_);

@@ -95,12 +95,12 @@ protected:
     // The last steps of every image builder: the colour picture seen through the grey mask becomes
     // pic, the window's input region follows its alpha, and the window repaints.
     void SetGuideImage(const std::shared_ptr<Picture>& colour, const std::shared_ptr<Picture>& mask);
-    // The same for a builder that keeps its two pictures from one image to the next and redrew
-    // only some rows of them (in ascending order, apart from one another): pic becomes a new image
-    // in which only those rows are composed again, in a frame kept between images, and only they
-    // are read for the input region and repainted. Pictures of a size other than the last image's
-    // are composed whole.
-    void SetGuideImageRows(const Picture& colour, const Picture& mask, const std::vector<InputShape::Rows>& rows);
+    // The same for a builder whose colour picture is one colour over the window (white beyond it)
+    // and that keeps its mask from one image to the next, redrawing only some rows of it (in
+    // ascending order, apart from one another): pic becomes a new image in which only those rows
+    // are composed again, in a frame kept between images, and only they are read for the input
+    // region and repainted. A mask of a size other than the last image's is composed whole.
+    void SetGuideImageRows(const QColor& colour, const Picture& mask, const std::vector<InputShape::Rows>& rows);
 
     // OFF and QUIT: a flip from the guide's look, around closing the window or ending the program.
     // When no transition can be made they do nothing.

@@ -53,14 +53,15 @@ void ShadeGuideWin::DrawTimer_Action() {
     }
 }
 
-// The image is the colour seen through a mask that is black (the colour) except around the band,
-// so a rebuild redraws only the mask's rows that were drawn last time and those it draws now, and
-// of those only the rows that came out different are composed, read for the input region and
-// repainted.
+// The image is the colour (over the window) seen through a mask that is black except around the
+// band. No colour picture is kept, since composing can take the colour itself, and the mask is
+// kept between images: a rebuild redraws only the mask's rows that were drawn last time and those
+// it draws now, and of those only the rows that came out different are composed, read for the
+// input region and repainted.
 void ShadeGuideWin::MakeShadeImageMethod() {
     const QColor guideColour = Integer2ColorMBS(Prefs().ShadeColor);
     const ScreenInfo screen = GlobalModule::GuideScreen();
-    const bool fresh = PreparePictures(guideColour, QSize(screen.Width, screen.Height));
+    const bool fresh = PrepareMask(guideColour, QSize(screen.Width, screen.Height));
     Graphics& mask = maskPicture_->Graphics();
     const InputShape::Rows previous = drawnRows_;
     if (!fresh) {
@@ -78,7 +79,7 @@ void ShadeGuideWin::MakeShadeImageMethod() {
     drawnRows_ = drawn.isEmpty() ? InputShape::Rows{0, 0}
                                  : InputShape::Rows{std::max(drawn.top(), 0), std::min(drawn.bottom() + 1, screen.Height)};
     const std::vector<InputShape::Rows> all{{0, screen.Height}};
-    SetGuideImageRows(*colourPicture_, *maskPicture_, fresh ? all : ChangedRows(previous));
+    SetGuideImageRows(guideColour, *maskPicture_, fresh ? all : ChangedRows(previous));
 }
 
 void ShadeGuideWin::KeepRows(const InputShape::Rows& rows) {
@@ -117,22 +118,15 @@ std::vector<InputShape::Rows> ShadeGuideWin::ChangedRows(const InputShape::Rows&
     return changed;
 }
 
-bool ShadeGuideWin::PreparePictures(const QColor& guideColour, const QSize& screen) {
-    const PicturesFor wanted{guideColour.rgb(), screen, QSize(Width(), Height())};
-    if (colourPicture_ && maskPicture_ && wanted == picturesFor_) return false;
-    // The last pictures go first, so that two pairs never take memory at once.
-    colourPicture_.reset();
+bool ShadeGuideWin::PrepareMask(const QColor& guideColour, const QSize& screen) {
+    const MaskFor wanted{guideColour.rgb(), screen, QSize(Width(), Height())};
+    if (maskPicture_ && wanted == maskFor_) return false;
+    // The last mask goes first, so that two never take memory at once.
     maskPicture_.reset();
-    const auto colourPicture = NewPicture(screen.width(), screen.height(), 32);
     const auto maskPicture = NewPicture(screen.width(), screen.height(), 32);
-    Graphics& colour = Deref(colourPicture, "shade colour picture").Graphics();
-    Graphics& mask = Deref(maskPicture, "shade mask picture").Graphics();
-    colour.ForeColor = guideColour;
-    colour.FillRect(0, 0, Width(), Height());
-    mask.FillRect(0, 0, Width(), Height());
-    colourPicture_ = colourPicture;
+    Deref(maskPicture, "shade mask picture").Graphics().FillRect(0, 0, Width(), Height());
     maskPicture_ = maskPicture;
-    picturesFor_ = wanted;
+    maskFor_ = wanted;
     return true;
 }
 

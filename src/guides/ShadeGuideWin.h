@@ -40,10 +40,9 @@ protected:
     void Event_Close() override;
 
 private:
-    // The colour and mask pictures for this colour, screen and window size: kept from the last
-    // image when those are the same (returns false), else new, the colour filled and the mask
-    // plain (returns true).
-    bool PreparePictures(const QColor& guideColour, const QSize& screen);
+    // The mask for this colour, screen and window size: kept from the last image when those are
+    // the same (returns false), else new and plain (returns true).
+    bool PrepareMask(const QColor& guideColour, const QSize& screen);
     // Copies the mask's rows aside, to compare after redrawing them.
     void KeepRows(const InputShape::Rows& rows);
     // The rows of the mask that differ from the last image's, in ascending order, apart.
@@ -55,14 +54,13 @@ private:
     void TransparencyRowPressed(int X);
 
     // Kept from one image to the next; only the rows drawn on the plain mask change.
-    std::shared_ptr<Picture> colourPicture_;
     std::shared_ptr<Picture> maskPicture_;
-    struct PicturesFor {
+    struct MaskFor {
         QRgb colour = 0;
         QSize screen;
         QSize window;
-        bool operator==(const PicturesFor&) const = default;
-    } picturesFor_;
+        bool operator==(const MaskFor&) const = default;
+    } maskFor_;
     InputShape::Rows drawnRows_{0, 0};  // the mask's rows that are not plain
     QImage keptRows_;                   // the last image's drawn rows of the mask
 };

@@ -61,29 +61,32 @@ TEST(CGContext, ClearsTheRectThenDrawsTheImageAtItsOwnSize) {
 }
 
 // Rows mixing long black and white runs with greys, at widths that end inside and on a block of
-// the composer: every pixel follows the rule, and only the rows asked for are written.
+// the composer: every pixel follows the rule, over the colour's area and beyond it, and only the
+// rows asked for are written.
 TEST(CGCreateImage, EveryPixelFollowsTheRuleWhateverRunsTheMaskHas) {
+    const QRgb colour = qRgb(200, 100, 50);
     for (const int width : {37, 40, 3}) {
-        auto colour = NewPicture(width, 4, 32);
-        auto mask = NewPicture(width, 4, 32);
+        const QSize colourArea(width - 2, 3);
+        auto colourPicture = NewPicture(width, 5, 32);
+        colourPicture->Graphics().ForeColor = QColor(colour);
+        colourPicture->Graphics().FillRect(0, 0, colourArea.width(), colourArea.height());
+        auto mask = NewPicture(width, 5, 32);
         for (int x = 0; x < width; ++x) {
-            colour->Graphics().ForeColor = QColor(200, (x * 7) % 256, 50);
-            colour->Graphics().FillRect(x, 0, 1, 4);
             const int grey = x < 16 ? 0 : x < 24 ? 255 : x % 3 == 0 ? 128 : x % 3 == 1 ? 0 : 255;
             mask->Graphics().ForeColor = QColor(grey, grey, grey);
-            mask->Graphics().FillRect(x, 1, 1, 3);
+            mask->Graphics().FillRect(x, 1, 1, 4);
         }
-        QImage composed(width, 4, QImage::Format_ARGB32_Premultiplied);
+        QImage composed(width, 5, QImage::Format_ARGB32_Premultiplied);
         composed.fill(0x12345678);
-        ApplyMaskToRows(colour->Image(), mask->Image(), composed, 1, 3);
-        const QImage whole = ApplyMask(colour->Image(), mask->Image());
-        for (int y = 0; y < 4; ++y) {
+        ApplyMaskToRows(colour, colourArea, mask->Image(), composed, 1, 4);
+        const QImage whole = ApplyMask(colourPicture->Image(), mask->Image());
+        for (int y = 0; y < 5; ++y) {
             for (int x = 0; x < width; ++x) {
-                const QRgb in = colour->Image().pixel(x, y);
+                const QRgb in = colourPicture->Image().pixel(x, y);
                 const int alpha = 255 - qGray(mask->Image().pixel(x, y));
                 const QRgb expected = qPremultiply(qRgba(qRed(in), qGreen(in), qBlue(in), alpha));
                 EXPECT_EQ(whole.pixel(x, y), expected) << width << ": " << x << "," << y;
-                EXPECT_EQ(composed.pixel(x, y), y == 1 || y == 2 ? expected : 0x12345678u) << width << ": " << x << "," << y;
+                EXPECT_EQ(composed.pixel(x, y), y >= 1 && y < 4 ? expected : 0x12345678u) << width << ": " << x << "," << y;
             }
         }
     }
