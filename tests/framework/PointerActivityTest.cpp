@@ -30,7 +30,7 @@ TEST(PointerActivity, PointerMovesAndKeysCountOtherEventsDoNot) {
         {"another extension's event", kInputOpcode + 1, XCB_INPUT_RAW_MOTION, false},
     };
     for (const Case& c : cases) {
-        PointerActivity activity(kInputOpcode, nullptr, 0);
+        PointerActivity activity(kInputOpcode);
         EXPECT_TRUE(activity.TakeChange()) << "the first reading is always made";
         EXPECT_FALSE(activity.TakeChange()) << c.what;
         Deliver(activity, c.extension, c.type);
@@ -40,7 +40,7 @@ TEST(PointerActivity, PointerMovesAndKeysCountOtherEventsDoNot) {
 }
 
 TEST(PointerActivity, AStillDesktopIsReadAgainOnceASecond) {
-    PointerActivity activity(kInputOpcode, nullptr, 0);
+    PointerActivity activity(kInputOpcode);
     EXPECT_TRUE(activity.TakeChange());
     for (int tick = 1; tick <= 20; ++tick) EXPECT_FALSE(activity.TakeChange()) << tick;
     EXPECT_TRUE(activity.TakeChange());
