@@ -5,7 +5,6 @@
 #include <QScreen>
 #include <cstdlib>
 
-#include "framework/PointerActivity.h"
 #include "pack/XcbConnection.h"
 
 namespace {
@@ -55,18 +54,15 @@ Qt::KeyboardModifiers Desktop::Modifiers() const { return SnapshotOrRead().modif
 Desktop::PointerState Desktop::ReadPointerState() const {
 #ifdef Q_OS_LINUX
     // Qt asks the X server once for the position and once more for the modifiers; one query
-    // answers both, and none is needed while the server reports no activity.
+    // answers both.
     if (xcb_connection_t* connection = XcbConnection()) {
-        static std::optional<PointerState> last;
-        PointerActivity* activity = PointerActivity::Of(connection);
-        if (activity && !activity->TakeChange() && last) return *last;
         const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
         xcb_query_pointer_reply_t* reply =
             screen ? xcb_query_pointer_reply(connection, xcb_query_pointer(connection, screen->root), nullptr) : nullptr;
         if (reply) {
-            last = PointerState{FromDevicePixels(QPoint(reply->root_x, reply->root_y)), ModifiersOf(reply->mask)};
+            const PointerState state{FromDevicePixels(QPoint(reply->root_x, reply->root_y)), ModifiersOf(reply->mask)};
             std::free(reply);
-            return *last;
+            return state;
         }
     }
 #endif
