@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <cstdlib>
+#include <optional>
 
 #include "pack/XcbConnection.h"
 
@@ -24,6 +25,23 @@ QPoint FromDevicePixels(const QPoint& position) {
         if (device.contains(position)) return geometry.topLeft() + (position - geometry.topLeft()) / ratio;
     }
     return position;
+}
+
+// The query goes over a connection of its own: on Qt's, a thread of Qt's reads the replies and
+// hands them over, which costs more than the query itself. Empty when that connection or the
+// query fails.
+std::optional<xcb_query_pointer_reply_t> QueryPointer() {
+    static int screenNumber = 0;
+    static xcb_connection_t* const own = xcb_connect(nullptr, &screenNumber);
+    if (xcb_connection_has_error(own) != 0) return std::nullopt;
+    xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(own));
+    for (int i = 0; i < screenNumber && screens.rem > 0; ++i) xcb_screen_next(&screens);
+    if (screens.rem <= 0) return std::nullopt;
+    xcb_query_pointer_reply_t* reply = xcb_query_pointer_reply(own, xcb_query_pointer(own, screens.data->root), nullptr);
+    if (!reply) return std::nullopt;
+    const xcb_query_pointer_reply_t copy = *reply;
+    std::free(reply);
+    return copy;
 }
 
 Qt::KeyboardModifiers ModifiersOf(uint16_t mask) {
@@ -55,14 +73,9 @@ Desktop::PointerState Desktop::ReadPointerState() const {
 #ifdef Q_OS_LINUX
     // Qt asks the X server once for the position and once more for the modifiers; one query
     // answers both.
-    if (xcb_connection_t* connection = XcbConnection()) {
-        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
-        xcb_query_pointer_reply_t* reply =
-            screen ? xcb_query_pointer_reply(connection, xcb_query_pointer(connection, screen->root), nullptr) : nullptr;
-        if (reply) {
-            const PointerState state{FromDevicePixels(QPoint(reply->root_x, reply->root_y)), ModifiersOf(reply->mask)};
-            std::free(reply);
-            return state;
+    if (XcbConnection()) {
+        if (const auto reply = QueryPointer()) {
+            return {FromDevicePixels(QPoint(reply->root_x, reply->root_y)), ModifiersOf(reply->mask)};
         }
     }
 #endif
