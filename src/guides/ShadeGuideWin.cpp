@@ -70,10 +70,16 @@ void ShadeGuideWin::MakeShadeImageMethod() {
     }
     mask.ResetDrawingState();
     mask.ResetDrawnArea();
-    if (OptionChord()) {
-        DrawOptionKeyMenu(mask, screen.Width);
-    } else {
-        DrawPlainGuide(mask, screen.Width);
+    try {
+        if (OptionChord()) {
+            DrawOptionKeyMenu(mask, screen.Width);
+        } else {
+            DrawPlainGuide(mask, screen.Width);
+        }
+    } catch (...) {
+        // Marks drawn before the failure would stay in a kept mask; the next image starts afresh.
+        maskPicture_.reset();
+        throw;
     }
     const QRect drawn = mask.DrawnArea();
     drawnRows_ = drawn.isEmpty() ? InputShape::Rows{0, 0}

@@ -2,9 +2,14 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QWidget>
 
 #include "core/App.h"
+#include "core/BundlePictures.h"
+#include "framework/NilObjectException.h"
 #include "guides/GuideTest.h"
 #include "guides/ShadeGuideWin.h"
 #include "pack/CGImageMBS.h"
@@ -354,4 +359,42 @@ TEST_F(ShadeGuide, AnImageBuiltFromTheLastEqualsOneBuiltAfresh) {
         EXPECT_TRUE(guide->pic->Pixels() == afresh->pic->Pixels()) << s.what;
         EXPECT_EQ(guide->InputRectangles(), afresh->InputRectangles()) << s.what;
     }
+}
+
+// An image that fails halfway (a bundle picture missing) leaves none of its marks in the next one.
+TEST_F(ShadeGuide, AnImageThatFailedHalfwayLeavesNothingInTheNext) {
+    QTemporaryDir bundle;
+    ASSERT_TRUE(QDir(bundle.path()).mkpath("Contents/MacOS"));
+    ASSERT_TRUE(QDir(bundle.path()).mkpath("Contents/Resources"));
+    const QDir resources(QStringLiteral(ORVALENTIQUE_SOURCE_DIR "/resources"));
+    for (const QString& name : resources.entryList(QDir::Files)) {
+        if (name == QLatin1String("DownArrowIcon.pct")) continue;
+        ASSERT_TRUE(QFile::copy(resources.filePath(name), bundle.filePath("Contents/Resources/" + name)));
+    }
+    BundlePictures::ResetCacheForTests();
+    Application::OverrideExecutableFile(bundle.filePath("Contents/MacOS/orvalentique").toStdString());
+
+    GlobalModule::MyPref->ShadeColor = 0x204080;
+    desktop->pointer = QPoint(300, 400);
+    Hold(Qt::AltModifier);
+    const auto guide = ShadeGuideWin::Instance();
+    guide->Show();
+    guide->SetLeft(0);
+    guide->SetTop(0);
+    guide->SetWidth(1280);
+    guide->SetHeight(800);
+    guide->OldMouseXPosition = 384;
+    EXPECT_THROW(guide->MakeShadeImageMethod(), NilObjectException);  // after drawing the up arrow
+
+    Hold(Qt::NoModifier);
+    guide->MakeShadeImageMethod();
+    auto afresh = std::make_shared<ShadeGuideWin>();
+    afresh->SetWidth(1280);
+    afresh->SetHeight(800);
+    afresh->ShadeReadingHeight = guide->ShadeReadingHeight;
+    afresh->TransparentValue = guide->TransparentValue;
+    afresh->MakeShadeImageMethod();
+    ASSERT_TRUE(guide->pic && afresh->pic);
+    EXPECT_TRUE(guide->pic->Pixels() == afresh->pic->Pixels());
+    BundlePictures::ResetCacheForTests();
 }
