@@ -24,7 +24,9 @@ class PrefClass;
 //   - DrawTimer_Action: its tick, which may use OptionChord() and KeyboardMenuOpenValue, or, for a
 //     strip that follows the pointer, UpdateStripMenu();
 //   - its image builder: two NewPicture of the same size, the colour picture filled with the guide
-//     colour, every visible mark drawn into the grey mask, then SetGuideImage(colour, mask);
+//     colour, every visible mark drawn into the grey mask, then SetGuideImage(colour, mask); or,
+//     for a screen-sized image that changes in a few rows at a time, a mask kept between images
+//     and SetGuideImageRows;
 //   - Event_MouseDown: `if (!MouseDownGuard()) return false;` then its hit zones, with
 //     CloseWithTransition() for OFF and QuitWithTransition() for QUIT;
 //   - halves of sizes converted with Int().
