@@ -77,17 +77,18 @@ QRgb ComposePixel(QRgb colour, QRgb grey) {
     return qPremultiply(qRgba(qRed(colour), qGreen(colour), qBlue(colour), 255 - qGray(grey)));
 }
 
-// Rows top to bottom - 1 of the colour pixels seen through the grey mask, over the first width
-// columns; colourRow(y) gives the colour pixels of row y, the mask and result are 32-bit images.
+// Rows top to bottom - 1 of the colour pixels seen through the grey mask, over columns left to
+// right - 1; colourRow(y) gives the colour pixels of row y, the mask and result are 32-bit images.
 template <class ColourRow>
-void ComposeRows(ColourRow&& colourRow, const QImage& grey, QImage& result, int width, int top, int bottom) {
+void ComposeRows(ColourRow&& colourRow, const QImage& grey, QImage& result, int left, int right, int top, int bottom) {
+    const int width = right - left;
     // Masks are mostly runs of pure black or pure white: blocks of either need no arithmetic, and
     // the compiler can do each such block in a few vector steps.
     constexpr int kBlock = 8;
     for (int y = top; y < bottom; ++y) {
-        const QRgb* in = colourRow(y);
-        const auto* shade = reinterpret_cast<const QRgb*>(grey.constScanLine(y));
-        auto* out = reinterpret_cast<QRgb*>(result.scanLine(y));
+        const QRgb* in = colourRow(y) + left;
+        const auto* shade = reinterpret_cast<const QRgb*>(grey.constScanLine(y)) + left;
+        auto* out = reinterpret_cast<QRgb*>(result.scanLine(y)) + left;
         int x = 0;
         for (; x + kBlock <= width; x += kBlock) {
             QRgb any = 0;
@@ -118,11 +119,11 @@ QImage ApplyMask(const QImage& pixels, const QImage& mask) {
                         : source.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     if (result.isNull()) return result;
     const auto sourceRow = [&](int y) { return reinterpret_cast<const QRgb*>(source.constScanLine(y)); };
-    ComposeRows(sourceRow, grey, result, std::min(source.width(), grey.width()), 0, std::min(source.height(), grey.height()));
+    ComposeRows(sourceRow, grey, result, 0, std::min(source.width(), grey.width()), 0, std::min(source.height(), grey.height()));
     return result;
 }
 
-void ApplyMaskToRows(QRgb colour, const QSize& colourArea, const QImage& mask, QImage& result, int top, int bottom) {
+void ApplyMaskToArea(QRgb colour, const QSize& colourArea, const QImage& mask, QImage& result, const QRect& area) {
     Q_ASSERT(mask.format() == QImage::Format_RGB32 && result.format() == QImage::Format_ARGB32_Premultiplied);
     const int width = std::min(mask.width(), result.width());
     const int height = std::min(mask.height(), result.height());
@@ -131,5 +132,7 @@ void ApplyMaskToRows(QRgb colour, const QSize& colourArea, const QImage& mask, Q
     std::fill_n(coloured.begin(), colourWidth, colour | 0xFF000000u);
     const std::vector<QRgb> white(static_cast<size_t>(width), 0xFFFFFFFFu);
     const auto colourRow = [&](int y) { return y < colourArea.height() ? coloured.data() : white.data(); };
-    ComposeRows(colourRow, mask, result, width, std::max(top, 0), std::min(bottom, height));
+    const QRect within = area & QRect(0, 0, width, height);
+    if (within.isEmpty()) return;
+    ComposeRows(colourRow, mask, result, within.left(), within.right() + 1, within.top(), within.bottom() + 1);
 }

@@ -108,7 +108,7 @@ void GuideWindow::SetGuideImage(const std::shared_ptr<Picture>& colour, const st
     Refresh(true);
 }
 
-void GuideWindow::SetGuideImageRows(const QColor& colour, const Picture& mask, const std::vector<InputShape::Rows>& rows) {
+void GuideWindow::SetGuideImageAreas(const QColor& colour, const Picture& mask, const std::vector<QRect>& areas) {
     const QImage& maskPixels = mask.Image();
     // Dropped first: when nothing else holds the last image, its frame is drawn into in place.
     pic.reset();
@@ -117,19 +117,26 @@ void GuideWindow::SetGuideImageRows(const QColor& colour, const Picture& mask, c
         frame_ = QImage(maskPixels.size(), QImage::Format_ARGB32_Premultiplied);
         if (frame_.isNull()) throw NilObjectException("guide image");
     }
-    const std::vector<InputShape::Rows> all{{0, frame_.height()}};
-    const std::vector<InputShape::Rows>& changed = resized ? all : rows;
-    for (const InputShape::Rows& r : changed) {
-        ApplyMaskToRows(colour.rgb(), QSize(Width(), Height()), maskPixels, frame_, r.top, r.bottom);
-    }
+    const std::vector<QRect> all{frame_.rect()};
+    const std::vector<QRect>& changed = resized ? all : areas;
+    for (const QRect& area : changed) ApplyMaskToArea(colour.rgb(), QSize(Width(), Height()), maskPixels, frame_, area);
     pic = std::make_shared<CGImageMBS>(frame_);
     if (resized) {
         inputShape_.Update(*Widget(), frame_);
         Refresh(true);
         return;
     }
-    inputShape_.UpdateRows(*Widget(), frame_, changed);
-    for (const InputShape::Rows& r : changed) RefreshRect(0, r.top, Width(), r.bottom - r.top);
+    std::vector<InputShape::Rows> rows;
+    rows.reserve(changed.size());
+    for (const QRect& area : changed) {
+        if (!rows.empty() && rows.back().bottom == area.top()) {
+            rows.back().bottom = area.bottom() + 1;
+        } else {
+            rows.push_back({area.top(), area.bottom() + 1});
+        }
+    }
+    inputShape_.UpdateRows(*Widget(), frame_, rows);
+    for (const QRect& area : changed) RefreshRect(area.x(), area.y(), area.width(), area.height());
 }
 
 template <class Step>

@@ -84,8 +84,8 @@ void ShadeGuideWin::MakeShadeImageMethod() {
     const QRect drawn = mask.DrawnArea();
     drawnRows_ = drawn.isEmpty() ? InputShape::Rows{0, 0}
                                  : InputShape::Rows{std::max(drawn.top(), 0), std::min(drawn.bottom() + 1, screen.Height)};
-    const std::vector<InputShape::Rows> all{{0, screen.Height}};
-    SetGuideImageRows(guideColour, *maskPicture_, fresh ? all : ChangedRows(previous));
+    SetGuideImageAreas(guideColour, *maskPicture_, fresh ? std::vector<QRect>{QRect(0, 0, screen.Width, screen.Height)}
+                                                         : ChangedAreas(previous));
 }
 
 void ShadeGuideWin::KeepRows(const InputShape::Rows& rows) {
@@ -99,26 +99,52 @@ void ShadeGuideWin::KeepRows(const InputShape::Rows& rows) {
     }
 }
 
-// Rows drawn now that were plain before count as changed; rows drawn before are compared with
-// what they held.
-std::vector<InputShape::Rows> ShadeGuideWin::ChangedRows(const InputShape::Rows& previous) const {
+namespace {
+// The first and one past the last column in which two rows that differ do, found a block of
+// columns at a time.
+std::pair<int, int> DifferingColumns(const QRgb* now, const QRgb* was, int width) {
+    constexpr int kBlock = 64;
+    const auto same = [&](int from, int count) { return std::memcmp(now + from, was + from, sizeof(QRgb) * count) == 0; };
+    int left = 0;
+    while (left + kBlock <= width && same(left, kBlock)) left += kBlock;
+    while (now[left] == was[left]) ++left;
+    int right = width;
+    while (right - kBlock >= left && same(right - kBlock, kBlock)) right -= kBlock;
+    while (now[right - 1] == was[right - 1]) --right;
+    return {left, right};
+}
+}  // namespace
+
+// Each row drawn last time or now is compared with what it held: the kept copy for rows drawn
+// last time, the plain mask for the others. Following rows whose changed columns overlap make one
+// area.
+std::vector<QRect> ShadeGuideWin::ChangedAreas(const InputShape::Rows& previous) const {
     const QImage& pixels = maskPicture_->Image();
-    const auto differs = [&](int y) {
-        if (y < previous.top || y >= previous.bottom) return true;
-        return std::memcmp(pixels.constScanLine(y), keptRows_.constScanLine(y - previous.top),
-                           static_cast<size_t>(pixels.bytesPerLine())) != 0;
+    const int width = pixels.width();
+    std::vector<QRgb> plain(static_cast<size_t>(width), 0xFFFFFFFFu);
+    std::fill_n(plain.begin(), std::clamp(Width(), 0, width), 0xFF000000u);
+    const std::vector<QRgb> white(static_cast<size_t>(width), 0xFFFFFFFFu);
+    const auto before = [&](int y) {
+        if (y >= previous.top && y < previous.bottom) return reinterpret_cast<const QRgb*>(keptRows_.constScanLine(y - previous.top));
+        return y < Height() ? plain.data() : white.data();
     };
     const auto [upper, lower] = std::minmax(previous, drawnRows_, [](auto a, auto b) { return a.top < b.top; });
-    std::vector<InputShape::Rows> changed;
+    std::vector<QRect> changed;
+    int lastChangedRow = -2;
     for (const InputShape::Rows& candidates : {upper, lower}) {
-        const int from = changed.empty() ? candidates.top : std::max(candidates.top, changed.back().bottom);
+        const int from = std::max(candidates.top, lastChangedRow + 1);
         for (int y = from; y < candidates.bottom; ++y) {
-            if (!differs(y)) continue;
-            if (!changed.empty() && changed.back().bottom == y) {
-                ++changed.back().bottom;
+            const auto* now = reinterpret_cast<const QRgb*>(pixels.constScanLine(y));
+            const QRgb* was = before(y);
+            if (std::memcmp(now, was, sizeof(QRgb) * static_cast<size_t>(width)) == 0) continue;
+            const auto [left, right] = DifferingColumns(now, was, width);
+            const QRect row(left, y, right - left, 1);
+            if (lastChangedRow == y - 1 && changed.back().left() <= row.right() && row.left() <= changed.back().right()) {
+                changed.back() |= row;
             } else {
-                changed.push_back({y, y + 1});
+                changed.push_back(row);
             }
+            lastChangedRow = y;
         }
     }
     return changed;

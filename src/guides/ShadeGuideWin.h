@@ -45,8 +45,8 @@ private:
     bool PrepareMask(const QColor& guideColour, const QSize& screen);
     // Copies the mask's rows aside, to compare after redrawing them.
     void KeepRows(const InputShape::Rows& rows);
-    // The rows of the mask that differ from the last image's, in ascending order, apart.
-    std::vector<InputShape::Rows> ChangedRows(const InputShape::Rows& previous) const;
+    // The areas of the mask that differ from the last image's, top to bottom, each row in one.
+    std::vector<QRect> ChangedAreas(const InputShape::Rows& previous) const;
     // Makes the mask's rows plain again: black over the window, white beyond it.
     void RestorePlainMask(Graphics& mask, const InputShape::Rows& rows);
     void DrawPlainGuide(Graphics& mask, int screenWidth);

@@ -62,7 +62,7 @@ TEST(CGContext, ClearsTheRectThenDrawsTheImageAtItsOwnSize) {
 
 // Rows mixing long black and white runs with greys, at widths that end inside and on a block of
 // the composer: every pixel follows the rule, over the colour's area and beyond it, and only the
-// rows asked for are written.
+// area asked for is written.
 TEST(CGCreateImage, EveryPixelFollowsTheRuleWhateverRunsTheMaskHas) {
     const QRgb colour = qRgb(200, 100, 50);
     for (const int width : {37, 40, 3}) {
@@ -78,7 +78,7 @@ TEST(CGCreateImage, EveryPixelFollowsTheRuleWhateverRunsTheMaskHas) {
         }
         QImage composed(width, 5, QImage::Format_ARGB32_Premultiplied);
         composed.fill(0x12345678);
-        ApplyMaskToRows(colour, colourArea, mask->Image(), composed, 1, 4);
+        ApplyMaskToArea(colour, colourArea, mask->Image(), composed, QRect(1, 1, width - 1, 3));
         const QImage whole = ApplyMask(colourPicture->Image(), mask->Image());
         for (int y = 0; y < 5; ++y) {
             for (int x = 0; x < width; ++x) {
@@ -86,7 +86,8 @@ TEST(CGCreateImage, EveryPixelFollowsTheRuleWhateverRunsTheMaskHas) {
                 const int alpha = 255 - qGray(mask->Image().pixel(x, y));
                 const QRgb expected = qPremultiply(qRgba(qRed(in), qGreen(in), qBlue(in), alpha));
                 EXPECT_EQ(whole.pixel(x, y), expected) << width << ": " << x << "," << y;
-                EXPECT_EQ(composed.pixel(x, y), y >= 1 && y < 4 ? expected : 0x12345678u) << width << ": " << x << "," << y;
+                const bool inArea = x >= 1 && y >= 1 && y < 4;
+                EXPECT_EQ(composed.pixel(x, y), inArea ? expected : 0x12345678u) << width << ": " << x << "," << y;
             }
         }
     }
