@@ -4,7 +4,8 @@
 #   2. the same tests built with AddressSanitizer and UndefinedBehaviorSanitizer;
 #   3. a short run of the fuzz targets (the settings reader, the PICT decoder), built with clang;
 #   4. the end-to-end tests, which run the built program on a virtual X desktop;
-#   5. the installation and the Debian package: where the files go, the desktop entry, the package.
+#   5. the installation and the Debian package: where the files go, the desktop entry, the package;
+#   6. every benchmark, briefly, so that they keep working.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh --tests
@@ -36,3 +37,6 @@ fi
 
 echo "== installation and Debian package"
 tests/packaging/check.sh build
+
+echo "== benchmarks, briefly"
+QT_QPA_PLATFORM=offscreen build/bench/orvalentique_bench --benchmark_min_time=0.01

@@ -6,6 +6,7 @@
 #include <xcb/xcb.h>
 #endif
 
+#include "core/AllocatorSettings.h"
 #include "core/Program.h"
 #include "framework/SessionInstance.h"
 
@@ -38,6 +39,7 @@ bool ChooseDisplayPlatform() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    PinAllocatorSettings();
     if (!ChooseDisplayPlatform()) return EXIT_FAILURE;
     QApplication qtRuntime(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Orvalentique"));

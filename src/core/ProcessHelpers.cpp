@@ -35,8 +35,11 @@ void HideMyProcessMethod() {
     WalkToMyProcess([](ProcessMBS& process) { process.SetVisible(false); });
 }
 
+// The rectangle guide calls this from its tick, so our process is looked up directly rather than
+// walked to.
 void ShowIfHideMeMethod() {
-    WalkToMyProcess([](ProcessMBS& process) { process.SetVisible(true); });
+    ProcessMBS process;
+    if (process.GetProcess(myProcessID)) process.SetVisible(true);
 }
 
 void FrontMostMethod() {

@@ -4,6 +4,7 @@
 #include <QRect>
 #include <Qt>
 #include <memory>
+#include <optional>
 #include <vector>
 
 // The desktop as the program sees it: the attached screens, the pointer and the modifier keys.
@@ -20,4 +21,30 @@ public:
     static Desktop& Current();
     // Replaces the desktop for the rest of the run (or until the next call); nullptr restores Qt's.
     static void Install(std::unique_ptr<Desktop> desktop);
+
+    // While one lives, the real desktop asks the window server for the pointer and the modifier
+    // keys once, at the first read, and answers every later read with that answer: a timer's tick
+    // that reads both several times costs one round trip. Snapshots may nest.
+    class Snapshot {
+    public:
+        Snapshot();
+        ~Snapshot();
+        Snapshot(const Snapshot&) = delete;
+        Snapshot& operator=(const Snapshot&) = delete;
+    };
+
+protected:
+    struct PointerState {
+        QPoint position;
+        Qt::KeyboardModifiers modifiers;
+    };
+    // The pointer and the modifier keys now: one query on X11.
+    virtual PointerState ReadPointerState() const;
+
+private:
+    // The state of the open snapshot, read at its first use; a fresh reading when none is open.
+    PointerState SnapshotOrRead() const;
+
+    static inline int openSnapshots_ = 0;
+    static inline std::optional<PointerState> snapshot_;
 };

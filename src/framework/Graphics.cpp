@@ -39,18 +39,31 @@ Graphics::Graphics(Picture& picture) : picture_(picture) {}
 
 Graphics::~Graphics() { Finish(); }
 
+void Graphics::ResetDrawingState() {
+    ForeColor = Qt::black;
+    TextFont = QStringLiteral("System");
+    TextSize = 0;
+    Bold = false;
+    Italic = false;
+    PenWidth = 1;
+    PenHeight = 1;
+}
+
 void Graphics::FillRect(int x, int y, int width, int height) {
     if (width <= 0 || height <= 0) return;
+    Touch(QRect(x, y, width, height));
     Painter().fillRect(QRect(x, y, width, height), ForeColor);
 }
 
 void Graphics::FillRoundRect(int x, int y, int width, int height, int arcWidth, int arcHeight) {
     if (width <= 0 || height <= 0) return;
+    Touch(QRect(x, y, width, height));
     Painter().fillPath(RoundRectPath(QRectF(x, y, width, height), arcWidth, arcHeight), ForeColor);
 }
 
 void Graphics::DrawRoundRect(int x, int y, int width, int height, int arcWidth, int arcHeight) {
     if (width <= 0 || height <= 0) return;
+    Touch(QRect(x, y, width, height));
     const QRectF outer(x, y, width, height);
     QPainterPath frame = RoundRectPath(outer, arcWidth, arcHeight);
     const QRectF inner = outer.adjusted(PenWidth, PenHeight, -PenWidth, -PenHeight);
@@ -67,6 +80,9 @@ void Graphics::DrawLine(int x1, int y1, int x2, int y2) {
     // its larger side.
     QPen pen(ForeColor, std::max({PenWidth, PenHeight, 1}), Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin);
     const QPointF centre(PenWidth / 2.0, PenHeight / 2.0);
+    const int reach = pen.width() + 1;
+    Touch(QRect(QPoint(std::min(x1, x2), std::min(y1, y2)), QPoint(std::max(x1, x2), std::max(y1, y2)))
+              .adjusted(-reach, -reach, reach, reach));
     QPainter& painter = Painter();
     painter.setPen(pen);
     painter.drawLine(QPointF(x1, y1) + centre, QPointF(x2, y2) + centre);
@@ -81,15 +97,21 @@ void Graphics::DrawPicture(const std::shared_ptr<Picture>& picture, int x, int y
                            int sourceX, int sourceY, int sourceWidth, int sourceHeight) {
     // Taken before the painter starts: a picture may be drawn into its own mask.
     const QImage pixels = Deref(picture, "Graphics.DrawPicture").MaskedImage();
+    Touch(QRectF(x, y, width, height).toAlignedRect());
     Painter().drawImage(QRectF(x, y, width, height), pixels, QRectF(sourceX, sourceY, sourceWidth, sourceHeight));
 }
 
 void Graphics::DrawString(const QString& text, int x, int baseline) {
     const ResolvedFont& font = Font();
+    const QString shown = Displayable(text, font);
+    // The metrics' rectangle covers the glyphs' pixels; the margin takes their antialiased edges.
+    constexpr int kEdge = 2;
+    const QRectF glyphs = QFontMetricsF(font.font, &picture_.image_).boundingRect(shown).translated(x, baseline);
+    Touch(glyphs.toAlignedRect().adjusted(-kEdge, -kEdge, kEdge, kEdge));
     QPainter& painter = Painter();
     painter.setFont(font.font);
     painter.setPen(ForeColor);
-    painter.drawText(QPointF(x, baseline), Displayable(text, font));
+    painter.drawText(QPointF(x, baseline), shown);
 }
 
 double Graphics::StringWidth(const QString& text) {

@@ -41,6 +41,15 @@ public:
     int PenWidth = 1;
     int PenHeight = 1;
 
+    // Sets the drawing state back to that of a new picture.
+    void ResetDrawingState();
+
+    // A rectangle that holds every pixel the drawing calls since the last ResetDrawnArea may have
+    // changed (it may hold more); empty when nothing was drawn. For redrawing only part of a
+    // picture that is kept from one image to the next.
+    QRect DrawnArea() const { return drawnArea_; }
+    void ResetDrawnArea() { drawnArea_ = QRect(); }
+
     void FillRect(int x, int y, int width, int height);
     // arcWidth and arcHeight are the diameters of the corners' ellipse.
     void FillRoundRect(int x, int y, int width, int height, int arcWidth, int arcHeight);
@@ -71,6 +80,7 @@ private:
     };
 
     QPainter& Painter();
+    void Touch(const QRect& area) { drawnArea_ |= area; }
     // Ends the painter, so that the picture's pixels are final and free to be shared.
     void Finish();
     const ResolvedFont& Font();
@@ -79,6 +89,7 @@ private:
     Picture& picture_;
     QPainter painter_;
     ResolvedFont font_;
+    QRect drawnArea_;
 };
 
 // A colour from its red, green and blue components, each clamped to 0..255.

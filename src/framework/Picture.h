@@ -64,3 +64,7 @@ std::shared_ptr<Picture> NewPicture(int width, int height, int depth);
 // The pixels of a picture seen through a grey mask of the same size: premultiplied ARGB whose
 // alpha at each pixel is 255 minus the mask's grey there. The one place where the mask rule lives.
 QImage ApplyMask(const QImage& pixels, const QImage& mask);
+// The same rule for one area only, written into result, a premultiplied ARGB image of the mask's
+// size, for the pixels of a new picture of that size filled with one colour over colourArea from
+// its top left (white beyond); mask as a picture holds it.
+void ApplyMaskToArea(QRgb colour, const QSize& colourArea, const QImage& mask, QImage& result, const QRect& area);

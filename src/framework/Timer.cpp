@@ -1,5 +1,6 @@
 #include "framework/Timer.h"
 
+#include "framework/Desktop.h"
 #include "framework/HandlerGuard.h"
 #include "framework/Window.h"
 
@@ -38,5 +39,7 @@ void Timer::Fire() {
     if (mode_ == ModeSingle) mode_ = ModeOff;
     // The window stays alive while its own timer runs, even if the action closes it.
     const auto keepAlive = owner_ ? owner_->KeepAlive() : nullptr;
+    // A tick sees one pointer and one set of modifier keys, read at most once.
+    const Desktop::Snapshot desktopState;
     if (Action) CatchAndReport("timer", Action);
 }

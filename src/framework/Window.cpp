@@ -16,6 +16,7 @@
 #include "framework/MenuBar.h"
 #include "framework/ProgramWindows.h"
 #include "framework/Timer.h"
+#include "framework/UpdateTrace.h"
 
 // The Qt widget behind a Window: it hands Qt's events to the window's handlers.
 class WindowWidget : public QWidget {
@@ -26,9 +27,12 @@ public:
 
 protected:
     void paintEvent(QPaintEvent*) override {
+        UpdateTrace::Paint();
         QPainter painter(this);
         Dispatch("Paint", [&] { owner_->Event_Paint(painter); });
     }
+
+    void moveEvent(QMoveEvent*) override { UpdateTrace::Move(); }
 
     void mousePressEvent(QMouseEvent* event) override {
         // No window manager hands the keyboard to a floating window that takes it, so a press does.
@@ -116,6 +120,8 @@ void Window::Close() {
 }
 
 void Window::Refresh(bool) { widget_->update(); }
+
+void Window::RefreshRect(int x, int y, int width, int height) { widget_->update(x, y, width, height); }
 
 Window* Window::Of(const QWidget* widget) {
     const auto* own = dynamic_cast<const WindowWidget*>(widget);

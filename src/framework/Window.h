@@ -41,6 +41,8 @@ public:
     // whoever holds it lets go. Closing a closed window does nothing.
     void Close();
     void Refresh(bool eraseBackground = true);
+    // Repaints only the rectangle (window coordinates).
+    void RefreshRect(int x, int y, int width, int height);
 
     bool IsVisible() const;
     bool IsClosed() const { return closed_; }

@@ -96,8 +96,13 @@ void GuideWindow::Event_Paint(QPainter& painter) {
     try {
         if (!pic) return;
         CGContextMBS context(painter);
+        const CGRectMBS image = CGMakeRectMBS(0, 0, pic->Width(), pic->Height());
+        if (pic->Width() >= Width() && pic->Height() >= Height()) {
+            context.ReplaceWithPicture(*pic, image);
+            return;
+        }
         context.ClearRect(CGMakeRectMBS(0, 0, Width(), Height()));
-        context.DrawPicture(*pic, CGMakeRectMBS(0, 0, pic->Width(), pic->Height()));
+        context.DrawPicture(*pic, image);
     } catch (...) {
         // A failed paint leaves what the screen shows; the next paint tries again.
     }
@@ -109,6 +114,37 @@ void GuideWindow::SetGuideImage(const std::shared_ptr<Picture>& colour, const st
     pic = CGCreateImageMBS(colourBitmap, maskBitmap);
     inputShape_.Update(*Widget(), Deref(pic, "guide image").Pixels());
     Refresh(true);
+}
+
+void GuideWindow::SetGuideImageAreas(const QColor& colour, const Picture& mask, const std::vector<QRect>& areas) {
+    const QImage& maskPixels = mask.Image();
+    // Dropped first: when nothing else holds the last image, its frame is drawn into in place.
+    pic.reset();
+    const bool resized = frame_.size() != maskPixels.size();
+    if (resized) {
+        frame_ = QImage(maskPixels.size(), QImage::Format_ARGB32_Premultiplied);
+        if (frame_.isNull()) throw NilObjectException("guide image");
+    }
+    const std::vector<QRect> all{frame_.rect()};
+    const std::vector<QRect>& changed = resized ? all : areas;
+    for (const QRect& area : changed) ApplyMaskToArea(colour.rgb(), QSize(Width(), Height()), maskPixels, frame_, area);
+    pic = std::make_shared<CGImageMBS>(frame_);
+    if (resized) {
+        inputShape_.Update(*Widget(), frame_);
+        Refresh(true);
+        return;
+    }
+    std::vector<InputShape::Rows> rows;
+    rows.reserve(changed.size());
+    for (const QRect& area : changed) {
+        if (!rows.empty() && rows.back().bottom == area.top()) {
+            rows.back().bottom = area.bottom() + 1;
+        } else {
+            rows.push_back({area.top(), area.bottom() + 1});
+        }
+    }
+    inputShape_.UpdateRows(*Widget(), frame_, rows);
+    for (const QRect& area : changed) RefreshRect(area.x(), area.y(), area.width(), area.height());
 }
 
 template <class Step>

@@ -3,6 +3,7 @@
 #include <QGuiApplication>
 #include <QRegion>
 #include <QWidget>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -17,20 +18,45 @@ void InputShape::Update(QWidget& widget, const QImage& image) {
     Apply(widget);
 }
 
+void InputShape::UpdateRows(QWidget& widget, const QImage& image, const std::vector<Rows>& changed) {
+    ComputeRows(image, changed);
+    Apply(widget);
+}
+
 void InputShape::Compute(const QImage& image) {
-    rectangles_.clear();
-    bandRuns_.clear();
-    int bandTop = 0;
-    const qsizetype rowBytes = static_cast<qsizetype>(image.width()) * 4;
-    for (int y = 0; y < image.height(); ++y) {
-        if (y > 0 && std::memcmp(image.constScanLine(y), image.constScanLine(y - 1), rowBytes) == 0) continue;
-        RowRuns(image, y);
-        if (y > 0 && rowRuns_ == bandRuns_) continue;
-        CloseBand(bandTop, y);
-        bandRuns_.swap(rowRuns_);
-        bandTop = y;
+    bands_.clear();
+    ScanRows(image, 0, image.height(), bands_);
+    imageSize_ = image.size();
+    MakeRectangles();
+}
+
+void InputShape::ComputeRows(const QImage& image, const std::vector<Rows>& changed) {
+    if (image.size() != imageSize_) {
+        Compute(image);
+        return;
     }
-    CloseBand(bandTop, image.height());
+    for (const Rows& rows : changed) {
+        const Rows within{std::max(rows.top, 0), std::min(rows.bottom, image.height())};
+        if (within.top < within.bottom) RescanRows(image, within);
+    }
+    JoinEqualNeighbours();
+    MakeRectangles();
+}
+
+void InputShape::ScanRows(const QImage& image, int top, int bottom, std::vector<Band>& bands) {
+    const qsizetype rowBytes = static_cast<qsizetype>(image.width()) * 4;
+    for (int y = top; y < bottom; ++y) {
+        if (y > top && std::memcmp(image.constScanLine(y), image.constScanLine(y - 1), rowBytes) == 0) {
+            bands.back().bottom = y + 1;
+            continue;
+        }
+        RowRuns(image, y);
+        if (y > top && rowRuns_ == bands.back().runs) {
+            bands.back().bottom = y + 1;
+            continue;
+        }
+        bands.push_back({y, y + 1, rowRuns_});
+    }
 }
 
 void InputShape::RowRuns(const QImage& image, int y) {
@@ -47,10 +73,42 @@ void InputShape::RowRuns(const QImage& image, int y) {
     }
 }
 
-void InputShape::CloseBand(int bandTop, int bandEnd) {
-    if (bandEnd <= bandTop) return;
-    for (const auto& [left, right] : bandRuns_) {
-        rectangles_.emplace_back(left, bandTop, right - left, bandEnd - bandTop);
+void InputShape::RescanRows(const QImage& image, Rows rows) {
+    // The bands wholly above and wholly below stay; a band that reaches into the rows keeps its
+    // part outside them.
+    const auto firstTouched = std::find_if(bands_.begin(), bands_.end(), [&](const Band& b) { return b.bottom > rows.top; });
+    const auto pastTouched = std::find_if(firstTouched, bands_.end(), [&](const Band& b) { return b.top >= rows.bottom; });
+    scanned_.clear();
+    if (firstTouched != pastTouched && firstTouched->top < rows.top) {
+        scanned_.push_back({firstTouched->top, rows.top, firstTouched->runs});
+    }
+    ScanRows(image, rows.top, rows.bottom, scanned_);
+    if (firstTouched != pastTouched && std::prev(pastTouched)->bottom > rows.bottom) {
+        scanned_.push_back({rows.bottom, std::prev(pastTouched)->bottom, std::prev(pastTouched)->runs});
+    }
+    const auto at = bands_.erase(firstTouched, pastTouched);
+    bands_.insert(at, std::make_move_iterator(scanned_.begin()), std::make_move_iterator(scanned_.end()));
+}
+
+void InputShape::JoinEqualNeighbours() {
+    auto kept = bands_.begin();
+    for (auto band = bands_.begin(); band != bands_.end(); ++band) {
+        if (band != bands_.begin() && band->runs == kept->runs) {
+            kept->bottom = band->bottom;
+        } else if (band != bands_.begin()) {
+            ++kept;
+            if (kept != band) *kept = std::move(*band);
+        }
+    }
+    if (!bands_.empty()) bands_.erase(std::next(kept), bands_.end());
+}
+
+void InputShape::MakeRectangles() {
+    rectangles_.clear();
+    for (const Band& band : bands_) {
+        for (const auto& [left, right] : band.runs) {
+            rectangles_.emplace_back(left, band.top, right - left, band.bottom - band.top);
+        }
     }
 }
 

@@ -12,29 +12,54 @@ class QWidget;
 //
 // The region is a list of rectangles in y-x banded order (bands of rows with the same runs of
 // visible pixels, each band's runs left to right), found in one pass over the alpha of the image's
-// scanlines; rows equal to the row above are recognised by comparing memory. On X11 it becomes the
-// window's input shape, in device pixels; elsewhere the window's mask. The buffers are kept from
-// one update to the next.
+// scanlines; rows equal to the row above are recognised by comparing memory. When only some rows
+// of the image changed, only those rows are read again and the bands around them are kept. On X11
+// it becomes the window's input shape, in device pixels; elsewhere the window's mask.
 class InputShape {
 public:
+    // Rows top to bottom - 1 of an image.
+    struct Rows {
+        int top;
+        int bottom;
+    };
+
     // Computes the region of a premultiplied ARGB image and gives it to the widget.
     void Update(QWidget& widget, const QImage& image);
+    // The same after only the given rows of the image (the image of the last update, drawn into)
+    // changed: rows in ascending order, apart from one another.
+    void UpdateRows(QWidget& widget, const QImage& image, const std::vector<Rows>& changed);
 
     const std::vector<QRect>& Rectangles() const { return rectangles_; }
 
     // Only computes the region (Update's first half).
     void Compute(const QImage& image);
+    // Only computes the region (UpdateRows's first half).
+    void ComputeRows(const QImage& image, const std::vector<Rows>& changed);
 
     // The device pixels that show a rectangle of logical pixels at a device-pixel ratio (any
     // ratio Qt scales by, fractional ones too): exactly the pixels the scaled image covers.
     static QRect InDevicePixels(const QRect& logical, qreal ratio);
 
 private:
-    void Apply(QWidget& widget);
-    void RowRuns(const QImage& image, int y);
-    void CloseBand(int bandTop, int bandEnd);
+    using Runs = std::vector<std::pair<int, int>>;  // [left, right) runs of visible pixels
+    struct Band {
+        int top;
+        int bottom;
+        Runs runs;
+    };
 
+    void Apply(QWidget& widget);
+    // Scans rows top to bottom - 1 into bands, appended to bands.
+    void ScanRows(const QImage& image, int top, int bottom, std::vector<Band>& bands);
+    void RowRuns(const QImage& image, int y);
+    // Replaces the bands over the rows with those scanned from the image.
+    void RescanRows(const QImage& image, Rows rows);
+    void JoinEqualNeighbours();
+    void MakeRectangles();
+
+    std::vector<Band> bands_;  // top to bottom, covering every row of the image
+    QSize imageSize_;
     std::vector<QRect> rectangles_;
-    std::vector<std::pair<int, int>> bandRuns_;  // [left, right) runs of the open band
-    std::vector<std::pair<int, int>> rowRuns_;
+    std::vector<Band> scanned_;
+    Runs rowRuns_;
 };

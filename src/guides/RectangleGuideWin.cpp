@@ -188,7 +188,16 @@ void RectangleGuideWin::MakeRectangleImageMethod() {
     SetHeight(H);
     SetGuideImage(colourPicture, maskPicture);
     Prefs().RectangleReadingHeight = RectangleReadingHeight;
+    SaveIfChanged();
+}
+
+// Whoever changes a field saves at once, so while the record equals what this guide's last save
+// wrote, the file holds those bytes already and a rebuild leaves it alone. The guide's first
+// rebuild saves, as every rebuild did, which also brings a file of an older layout up to date.
+void RectangleGuideWin::SaveIfChanged() {
+    if (lastSaved_ && *lastSaved_ == Prefs()) return;
     Prefs().SavePrefMethod();
+    lastSaved_ = Prefs();
 }
 
 void RectangleGuideWin::DrawMarks(Graphics& mask, int W, int H) {

@@ -3,9 +3,11 @@
 #include <QString>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "framework/SingleInstance.h"
 #include "guides/GuideWindow.h"
+#include "settings/PrefClass.h"
 
 class Graphics;
 class OverlayMBS;
@@ -17,7 +19,8 @@ class OverlayMBS;
 // arrows that resize the band by dragging, OFF, QUIT and TYPE.
 //
 // Following the pointer only moves the window (and the overlay); every change of the look goes
-// through MakeRectangleImageMethod, which also writes the band height to the preferences file.
+// through MakeRectangleImageMethod, which also writes the band height to the preferences file
+// when the stored bytes change.
 class RectangleGuideWin : public GuideWindow, public SingleInstance<RectangleGuideWin> {
 public:
     RectangleGuideWin();
@@ -51,4 +54,7 @@ private:
     void DrawOptionKeyMenu(Graphics& mask, int W, int H);
     static void DrawHintText(Graphics& mask, int W);
     static void DrawVersionText(Graphics& mask, int W, int H);
+    void SaveIfChanged();
+
+    std::optional<PrefClass> lastSaved_;  // the record as this guide last saved it
 };

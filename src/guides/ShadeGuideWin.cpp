@@ -2,6 +2,7 @@
 
 #include "core/BundlePictures.h"
 #include <algorithm>
+#include <cstring>
 
 #include "core/GlobalModule.h"
 #include "framework/Graphics.h"
@@ -52,22 +53,122 @@ void ShadeGuideWin::DrawTimer_Action() {
     }
 }
 
+// The image is the colour (over the window) seen through a mask that is black except around the
+// band. No colour picture is kept, since composing can take the colour itself, and the mask is
+// kept between images: a rebuild redraws only the mask's rows that were drawn last time and those
+// it draws now, and of those only the rows that came out different are composed, read for the
+// input region and repainted.
 void ShadeGuideWin::MakeShadeImageMethod() {
     const QColor guideColour = Integer2ColorMBS(Prefs().ShadeColor);
     const ScreenInfo screen = GlobalModule::GuideScreen();
-    const auto colourPicture = NewPicture(screen.Width, screen.Height, 32);
-    const auto maskPicture = NewPicture(screen.Width, screen.Height, 32);
-    Graphics& colour = Deref(colourPicture, "shade colour picture").Graphics();
-    Graphics& mask = Deref(maskPicture, "shade mask picture").Graphics();
-    colour.ForeColor = guideColour;
-    colour.FillRect(0, 0, Width(), Height());
-    mask.FillRect(0, 0, Width(), Height());
-    if (OptionChord()) {
-        DrawOptionKeyMenu(mask, screen.Width);
-    } else {
-        DrawPlainGuide(mask, screen.Width);
+    const bool fresh = PrepareMask(guideColour, QSize(screen.Width, screen.Height));
+    Graphics& mask = maskPicture_->Graphics();
+    const InputShape::Rows previous = drawnRows_;
+    if (!fresh) {
+        KeepRows(previous);
+        RestorePlainMask(mask, previous);
     }
-    SetGuideImage(colourPicture, maskPicture);
+    mask.ResetDrawingState();
+    mask.ResetDrawnArea();
+    try {
+        if (OptionChord()) {
+            DrawOptionKeyMenu(mask, screen.Width);
+        } else {
+            DrawPlainGuide(mask, screen.Width);
+        }
+    } catch (...) {
+        // Marks drawn before the failure would stay in a kept mask; the next image starts afresh.
+        maskPicture_.reset();
+        throw;
+    }
+    const QRect drawn = mask.DrawnArea();
+    drawnRows_ = drawn.isEmpty() ? InputShape::Rows{0, 0}
+                                 : InputShape::Rows{std::max(drawn.top(), 0), std::min(drawn.bottom() + 1, screen.Height)};
+    SetGuideImageAreas(guideColour, *maskPicture_, fresh ? std::vector<QRect>{QRect(0, 0, screen.Width, screen.Height)}
+                                                         : ChangedAreas(previous));
+}
+
+void ShadeGuideWin::KeepRows(const InputShape::Rows& rows) {
+    const QImage& pixels = maskPicture_->Image();
+    const int count = rows.bottom - rows.top;
+    if (keptRows_.width() != pixels.width() || keptRows_.height() < count) {
+        keptRows_ = QImage(pixels.width(), std::max(count, 1), pixels.format());
+    }
+    for (int y = rows.top; y < rows.bottom; ++y) {
+        std::memcpy(keptRows_.scanLine(y - rows.top), pixels.constScanLine(y), static_cast<size_t>(pixels.bytesPerLine()));
+    }
+}
+
+namespace {
+// The first and one past the last column in which two rows that differ do, found a block of
+// columns at a time.
+std::pair<int, int> DifferingColumns(const QRgb* now, const QRgb* was, int width) {
+    constexpr int kBlock = 64;
+    const auto same = [&](int from, int count) { return std::memcmp(now + from, was + from, sizeof(QRgb) * count) == 0; };
+    int left = 0;
+    while (left + kBlock <= width && same(left, kBlock)) left += kBlock;
+    while (now[left] == was[left]) ++left;
+    int right = width;
+    while (right - kBlock >= left && same(right - kBlock, kBlock)) right -= kBlock;
+    while (now[right - 1] == was[right - 1]) --right;
+    return {left, right};
+}
+}  // namespace
+
+// Each row drawn last time or now is compared with what it held: the kept copy for rows drawn
+// last time, the plain mask for the others. Following rows whose changed columns overlap make one
+// area.
+std::vector<QRect> ShadeGuideWin::ChangedAreas(const InputShape::Rows& previous) const {
+    const QImage& pixels = maskPicture_->Image();
+    const int width = pixels.width();
+    std::vector<QRgb> plain(static_cast<size_t>(width), 0xFFFFFFFFu);
+    std::fill_n(plain.begin(), std::clamp(Width(), 0, width), 0xFF000000u);
+    const std::vector<QRgb> white(static_cast<size_t>(width), 0xFFFFFFFFu);
+    const auto before = [&](int y) {
+        if (y >= previous.top && y < previous.bottom) return reinterpret_cast<const QRgb*>(keptRows_.constScanLine(y - previous.top));
+        return y < Height() ? plain.data() : white.data();
+    };
+    const auto [upper, lower] = std::minmax(previous, drawnRows_, [](auto a, auto b) { return a.top < b.top; });
+    std::vector<QRect> changed;
+    int lastChangedRow = -2;
+    for (const InputShape::Rows& candidates : {upper, lower}) {
+        const int from = std::max(candidates.top, lastChangedRow + 1);
+        for (int y = from; y < candidates.bottom; ++y) {
+            const auto* now = reinterpret_cast<const QRgb*>(pixels.constScanLine(y));
+            const QRgb* was = before(y);
+            if (std::memcmp(now, was, sizeof(QRgb) * static_cast<size_t>(width)) == 0) continue;
+            const auto [left, right] = DifferingColumns(now, was, width);
+            const QRect row(left, y, right - left, 1);
+            if (lastChangedRow == y - 1 && changed.back().left() <= row.right() && row.left() <= changed.back().right()) {
+                changed.back() |= row;
+            } else {
+                changed.push_back(row);
+            }
+            lastChangedRow = y;
+        }
+    }
+    return changed;
+}
+
+bool ShadeGuideWin::PrepareMask(const QColor& guideColour, const QSize& screen) {
+    const MaskFor wanted{guideColour.rgb(), screen, QSize(Width(), Height())};
+    if (maskPicture_ && wanted == maskFor_) return false;
+    // The last mask goes first, so that two never take memory at once.
+    maskPicture_.reset();
+    const auto maskPicture = NewPicture(screen.width(), screen.height(), 32);
+    Deref(maskPicture, "shade mask picture").Graphics().FillRect(0, 0, Width(), Height());
+    maskPicture_ = maskPicture;
+    maskFor_ = wanted;
+    return true;
+}
+
+void ShadeGuideWin::RestorePlainMask(Graphics& mask, const InputShape::Rows& rows) {
+    const QRect band(0, rows.top, maskPicture_->Width(), rows.bottom - rows.top);
+    const QRect plain = band & QRect(0, 0, Width(), Height());
+    mask.ForeColor = Qt::white;
+    mask.FillRect(band.x(), band.y(), band.width(), band.height());
+    mask.ForeColor = Qt::black;
+    mask.FillRect(plain.x(), plain.y(), plain.width(), plain.height());
 }
 
 void ShadeGuideWin::DrawPlainGuide(Graphics& mask, int screenWidth) {

@@ -15,3 +15,10 @@ void CGContextMBS::ClearRect(const CGRectMBS& rect) {
 void CGContextMBS::DrawPicture(const CGImageMBS& image, const CGRectMBS& rect) {
     painter_.drawImage(rect.ToQRectF(), image.Pixels());
 }
+
+void CGContextMBS::ReplaceWithPicture(const CGImageMBS& image, const CGRectMBS& rect) {
+    const QPainter::CompositionMode previous = painter_.compositionMode();
+    painter_.setCompositionMode(QPainter::CompositionMode_Source);
+    painter_.drawImage(rect.ToQRectF(), image.Pixels());
+    painter_.setCompositionMode(previous);
+}

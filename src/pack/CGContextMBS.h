@@ -14,6 +14,9 @@ public:
     void ClearRect(const CGRectMBS& rect);
     // Draws the image scaled into the rectangle, blended over what is there.
     void DrawPicture(const CGImageMBS& image, const CGRectMBS& rect);
+    // Draws the image scaled into the rectangle in place of what is there (alpha included): what
+    // ClearRect and DrawPicture give together, in one pass.
+    void ReplaceWithPicture(const CGImageMBS& image, const CGRectMBS& rect);
 
 private:
     QPainter& painter_;

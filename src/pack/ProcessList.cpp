@@ -29,6 +29,12 @@ std::vector<int32_t> ProcessList::RunningProcessIDs() const {
     return ids;
 }
 
+bool ProcessList::IsRunning(int32_t id) const {
+    if (id <= 0) return false;
+    std::error_code error;
+    return std::filesystem::is_directory("/proc/" + std::to_string(id), error);
+}
+
 int32_t ProcessList::OwnProcessID() const { return static_cast<int32_t>(QCoreApplication::applicationPid()); }
 
 ProcessList& ProcessList::Current() { return *Installed(); }

@@ -13,6 +13,8 @@ public:
     // The ids of the running processes, in the order a walk visits them. On Linux: the numeric
     // entries of /proc in the order the directory gives them, read without opening any file.
     virtual std::vector<int32_t> RunningProcessIDs() const;
+    // Whether the process runs, found directly: whether RunningProcessIDs would list it.
+    virtual bool IsRunning(int32_t id) const;
     // The id of the program's own process.
     virtual int32_t OwnProcessID() const;
 

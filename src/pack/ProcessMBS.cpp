@@ -37,6 +37,14 @@ void ProcessMBS::GetCurrentProcess() {
     position_ = 0;
 }
 
+bool ProcessMBS::GetProcess(int32_t id) {
+    processes_.clear();
+    position_ = 0;
+    if (!ProcessList::Current().IsRunning(id)) return false;
+    processes_.push_back(id);
+    return true;
+}
+
 void ProcessMBS::GetFirstProcess() {
     processes_ = ProcessList::Current().RunningProcessIDs();
     position_ = 0;

@@ -10,6 +10,9 @@ class ProcessMBS {
 public:
     // Stands on the program's own process. A cursor placed here walks no further.
     void GetCurrentProcess();
+    // Stands on the running process with this id, found without a walk; false, and on no process,
+    // when none runs. A cursor placed here walks no further.
+    bool GetProcess(int32_t id);
     // Stands on the first running process.
     void GetFirstProcess();
     // Moves to the next process; false when there is none.

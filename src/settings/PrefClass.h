@@ -22,6 +22,8 @@ public:
     int32_t RectangleType = 0;
     int32_t UnderlineType = 0;
 
+    bool operator==(const PrefClass&) const = default;
+
     // Writes the whole record to the preferences file. A failed write leaves the previous file
     // whole; the first failure of the run is told on stderr and in a message that does not wait
     // for the user, and the record in memory stays as it is.

@@ -89,3 +89,32 @@ TEST(InputShape, DevicePixelsAreExactlyThePaintedOnes) {
         EXPECT_EQ(shaped, VisiblePixels(device));
     }
 }
+
+// Reading only the rows that changed gives the region a full reading gives, whether the rows cut
+// through a band, join two bands into one, or split one. The steps change one image in turn.
+TEST(InputShape, RereadingChangedRowsGivesTheRegionOfAFullReading) {
+    QImage image = Clear(60, 40);
+    image.fill(Qt::black);
+    struct Paint { QRect area; QColor colour; };
+    struct Step { const char* name; std::vector<Paint> paints; std::vector<InputShape::Rows> changed; };
+    const Step steps[] = {
+        {"clear band inside one band", {{QRect(0, 10, 60, 5), Qt::transparent}}, {{10, 15}}},
+        {"band moved down", {{QRect(0, 10, 60, 5), Qt::black}, {QRect(0, 12, 60, 5), Qt::transparent}}, {{10, 17}}},
+        {"hole across the top edge", {{QRect(5, 0, 10, 3), Qt::transparent}}, {{0, 3}}},
+        {"two apart", {{QRect(5, 0, 10, 3), Qt::black}, {QRect(20, 30, 10, 10), Qt::transparent}}, {{0, 3}, {30, 40}}},
+        {"all black again, rows wider than the change", {{QRect(0, 0, 60, 40), Qt::black}}, {{0, 20}, {25, 40}}},
+    };
+    InputShape incremental;
+    incremental.Compute(image);
+    for (const Step& step : steps) {
+        {
+            QPainter painter(&image);
+            painter.setCompositionMode(QPainter::CompositionMode_Source);
+            for (const Paint& p : step.paints) painter.fillRect(p.area, p.colour);
+        }
+        incremental.ComputeRows(image, step.changed);
+        InputShape full;
+        full.Compute(image);
+        EXPECT_EQ(incremental.Rectangles(), full.Rectangles()) << step.name;
+    }
+}

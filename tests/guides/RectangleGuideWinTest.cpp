@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFile>
 #include <QWidget>
 
 #include "core/App.h"
@@ -18,13 +19,18 @@
 namespace {
 constexpr int kColour = 0x204080;
 
-// A process list that counts the walks made over it.
+// A process list that counts the searches for a process made in it: walks over the whole list
+// and direct look-ups.
 class CountingProcessList : public FakeProcessList {
 public:
     mutable int walks = 0;
     std::vector<int32_t> RunningProcessIDs() const override {
         ++walks;
         return ids;
+    }
+    bool IsRunning(int32_t id) const override {
+        ++walks;
+        return FakeProcessList::IsRunning(id);
     }
 };
 
@@ -425,4 +431,28 @@ TEST_F(RectangleGuide, StatusMenuOpensItInPlaceOfTheOpenGuideAndOffClosesIt) {
     EXPECT_FALSE(GlobalModule::RectangleWinOpenValue);
     EXPECT_EQ(GlobalModule::CurrGuideType, "Rectangle");
     EXPECT_EQ(OverlayWindows(), 0);
+}
+
+// The file is written when a rebuild changed what it stores and left alone otherwise; a file
+// removed behind the guide's back shows which rebuilds wrote.
+TEST_F(RectangleGuide, RebuildsWriteTheSettingsFileOnlyWhenWhatItStoresChanged) {
+    const auto guide = Open(1, 40);
+    ASSERT_TRUE(PrefFileExists()) << "the first image saves, as always";
+    struct Step { const char* what; int height; bool writes; };
+    const Step steps[] = {
+        {"same height", 40, false}, {"taller band", 60, true}, {"same again", 60, false}, {"back", 40, true}};
+    for (const Step& s : steps) {
+        QFile::remove(PrefFilePath());
+        guide->RectangleReadingHeight = s.height;
+        guide->MakeRectangleImageMethod();
+        EXPECT_EQ(PrefFileExists(), s.writes) << s.what;
+        if (s.writes) {
+            EXPECT_EQ(StoredPrefs().RectangleReadingHeight, s.height) << s.what;
+        }
+    }
+    // A field changed elsewhere since the guide last saved makes its next rebuild write as well.
+    QFile::remove(PrefFilePath());
+    GlobalModule::MyPref->UnderlineType = 2;
+    guide->MakeRectangleImageMethod();
+    EXPECT_TRUE(PrefFileExists());
 }

@@ -2,9 +2,14 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QWidget>
 
 #include "core/App.h"
+#include "core/BundlePictures.h"
+#include "framework/NilObjectException.h"
 #include "guides/GuideTest.h"
 #include "guides/ShadeGuideWin.h"
 #include "pack/CGImageMBS.h"
@@ -331,4 +336,81 @@ TEST_F(ShadeGuide, StartUpOpensTheStoredShadeOverTheStoredScreen) {
         guide->Close();
         WindowRegistry::ReleaseClosedWindows();
     }
+}
+
+// Each image is built from the last one's pictures, redrawing only the rows that change; it must
+// be the image a guide builds afresh in the same state, pixels and input region both.
+TEST_F(ShadeGuide, AnImageBuiltFromTheLastEqualsOneBuiltAfresh) {
+    const auto guide = OpenWithBandAt(400);
+    struct Step { const char* what; int pointerY; Qt::KeyboardModifiers keys; int height; int transparency; int colour; };
+    const Step steps[] = {
+        {"one row down", 401, Qt::NoModifier, 32, 100, 0x204080},
+        {"ten rows down", 411, Qt::NoModifier, 32, 100, 0x204080},
+        {"two hundred rows up", 211, Qt::NoModifier, 32, 100, 0x204080},
+        {"band over the top edge", 5, Qt::NoModifier, 32, 100, 0x204080},
+        {"band over the bottom edge", 795, Qt::NoModifier, 60, 100, 0x204080},
+        {"menu", 500, Qt::AltModifier, 60, 100, 0x204080},
+        {"menu, lighter", 300, Qt::AltModifier, 60, 40, 0x204080},
+        {"menu gone, taller band", 300, Qt::NoModifier, 150, 40, 0x204080},
+        {"another colour", 310, Qt::NoModifier, 150, 40, 0x30a050},
+        {"same place again", 310, Qt::NoModifier, 150, 40, 0x30a050},
+    };
+    for (const Step& s : steps) {
+        desktop->pointer.setY(s.pointerY);
+        Hold(s.keys);
+        GlobalModule::MyPref->ShadeColor = s.colour;
+        guide->ShadeReadingHeight = s.height;
+        guide->TransparentValue = s.transparency;
+
+        auto afresh = std::make_shared<ShadeGuideWin>();
+        afresh->SetWidth(1280);
+        afresh->SetHeight(800);
+        afresh->ShadeReadingHeight = s.height;
+        afresh->TransparentValue = s.transparency;
+        afresh->OldMouseXPosition = guide->OldMouseXPosition;
+        afresh->MakeShadeImageMethod();
+        guide->MakeShadeImageMethod();
+
+        ASSERT_TRUE(guide->pic && afresh->pic) << s.what;
+        EXPECT_TRUE(guide->pic->Pixels() == afresh->pic->Pixels()) << s.what;
+        EXPECT_EQ(guide->InputRectangles(), afresh->InputRectangles()) << s.what;
+    }
+}
+
+// An image that fails halfway (a bundle picture missing) leaves none of its marks in the next one.
+TEST_F(ShadeGuide, AnImageThatFailedHalfwayLeavesNothingInTheNext) {
+    QTemporaryDir bundle;
+    ASSERT_TRUE(QDir(bundle.path()).mkpath("Contents/MacOS"));
+    ASSERT_TRUE(QDir(bundle.path()).mkpath("Contents/Resources"));
+    const QDir resources(QStringLiteral(ORVALENTIQUE_SOURCE_DIR "/resources"));
+    for (const QString& name : resources.entryList(QDir::Files)) {
+        if (name == QLatin1String("DownArrowIcon.pct")) continue;
+        ASSERT_TRUE(QFile::copy(resources.filePath(name), bundle.filePath("Contents/Resources/" + name)));
+    }
+    BundlePictures::ResetCacheForTests();
+    Application::OverrideExecutableFile(bundle.filePath("Contents/MacOS/orvalentique").toStdString());
+
+    GlobalModule::MyPref->ShadeColor = 0x204080;
+    desktop->pointer = QPoint(300, 400);
+    Hold(Qt::AltModifier);
+    const auto guide = ShadeGuideWin::Instance();
+    guide->Show();
+    guide->SetLeft(0);
+    guide->SetTop(0);
+    guide->SetWidth(1280);
+    guide->SetHeight(800);
+    guide->OldMouseXPosition = 384;
+    EXPECT_THROW(guide->MakeShadeImageMethod(), NilObjectException);  // after drawing the up arrow
+
+    Hold(Qt::NoModifier);
+    guide->MakeShadeImageMethod();
+    auto afresh = std::make_shared<ShadeGuideWin>();
+    afresh->SetWidth(1280);
+    afresh->SetHeight(800);
+    afresh->ShadeReadingHeight = guide->ShadeReadingHeight;
+    afresh->TransparentValue = guide->TransparentValue;
+    afresh->MakeShadeImageMethod();
+    ASSERT_TRUE(guide->pic && afresh->pic);
+    EXPECT_TRUE(guide->pic->Pixels() == afresh->pic->Pixels());
+    BundlePictures::ResetCacheForTests();
 }

@@ -59,3 +59,60 @@ TEST(CGContext, ClearsTheRectThenDrawsTheImageAtItsOwnSize) {
     EXPECT_EQ(window.pixelColor(2, 2).alpha(), 0);
     EXPECT_EQ(window.pixelColor(5, 5).alpha(), 0);
 }
+
+// Rows mixing long black and white runs with greys, at widths that end inside and on a block of
+// the composer: every pixel follows the rule, over the colour's area and beyond it, and only the
+// area asked for is written.
+TEST(CGCreateImage, EveryPixelFollowsTheRuleWhateverRunsTheMaskHas) {
+    const QRgb colour = qRgb(200, 100, 50);
+    for (const int width : {37, 40, 3}) {
+        const QSize colourArea(width - 2, 3);
+        auto colourPicture = NewPicture(width, 5, 32);
+        colourPicture->Graphics().ForeColor = QColor(colour);
+        colourPicture->Graphics().FillRect(0, 0, colourArea.width(), colourArea.height());
+        auto mask = NewPicture(width, 5, 32);
+        for (int x = 0; x < width; ++x) {
+            const int grey = x < 16 ? 0 : x < 24 ? 255 : x % 3 == 0 ? 128 : x % 3 == 1 ? 0 : 255;
+            mask->Graphics().ForeColor = QColor(grey, grey, grey);
+            mask->Graphics().FillRect(x, 1, 1, 4);
+        }
+        QImage composed(width, 5, QImage::Format_ARGB32_Premultiplied);
+        composed.fill(0x12345678);
+        ApplyMaskToArea(colour, colourArea, mask->Image(), composed, QRect(1, 1, width - 1, 3));
+        const QImage whole = ApplyMask(colourPicture->Image(), mask->Image());
+        for (int y = 0; y < 5; ++y) {
+            for (int x = 0; x < width; ++x) {
+                const QRgb in = colourPicture->Image().pixel(x, y);
+                const int alpha = 255 - qGray(mask->Image().pixel(x, y));
+                const QRgb expected = qPremultiply(qRgba(qRed(in), qGreen(in), qBlue(in), alpha));
+                EXPECT_EQ(whole.pixel(x, y), expected) << width << ": " << x << "," << y;
+                const bool inArea = x >= 1 && y >= 1 && y < 4;
+                EXPECT_EQ(composed.pixel(x, y), inArea ? expected : 0x12345678u) << width << ": " << x << "," << y;
+            }
+        }
+    }
+}
+
+TEST(CGContext, ReplacingWithAnImageIsClearingThenDrawingIt) {
+    QImage pixels(3, 1, QImage::Format_ARGB32_Premultiplied);
+    pixels.setPixel(0, 0, qRgba(0, 0, 255, 255));
+    pixels.setPixel(1, 0, qPremultiply(qRgba(0, 0, 255, 100)));
+    pixels.setPixel(2, 0, 0u);
+    const CGImageMBS image(pixels);
+    QImage replaced(3, 1, QImage::Format_ARGB32_Premultiplied);
+    QImage clearedAndDrawn(3, 1, QImage::Format_ARGB32_Premultiplied);
+    replaced.fill(Qt::red);
+    clearedAndDrawn.fill(Qt::red);
+    {
+        QPainter painter(&replaced);
+        CGContextMBS(painter).ReplaceWithPicture(image, CGMakeRectMBS(0, 0, 3, 1));
+    }
+    {
+        QPainter painter(&clearedAndDrawn);
+        CGContextMBS context(painter);
+        context.ClearRect(CGMakeRectMBS(0, 0, 3, 1));
+        context.DrawPicture(image, CGMakeRectMBS(0, 0, 3, 1));
+    }
+    EXPECT_EQ(replaced, clearedAndDrawn);
+    EXPECT_EQ(replaced.pixel(2, 0), 0u);
+}

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QWidget>
+#include <limits>
 
 #include "framework/SingleInstance.h"
 #include "framework/Window.h"
@@ -41,6 +42,28 @@ TEST_F(ProcessMBSTest, TheCursorVisitsEveryProcessInOrderAndStopsAfterTheLast) {
         EXPECT_EQ(visited, ids);
         EXPECT_FALSE(process.GetNextProcess()) << "the cursor stays at the end";
     }
+}
+
+TEST_F(ProcessMBSTest, AProcessFoundDirectlyIsOneThatRuns) {
+    list->ids = {1, 77, 4242};
+    struct Case { int32_t id; bool runs; };
+    for (const Case& c : {Case{77, true}, Case{4242, true}, Case{78, false}, Case{0, false}}) {
+        ProcessMBS process;
+        EXPECT_EQ(process.GetProcess(c.id), c.runs) << c.id;
+        EXPECT_EQ(process.ProcessID(), c.runs ? c.id : 0) << c.id;
+        EXPECT_FALSE(process.GetNextProcess()) << c.id;
+    }
+}
+
+// The real list: a process runs exactly when the walk over all of them would meet it.
+TEST(ProcessList, FindsARunningProcessDirectlyAsTheWalkDoes) {
+    ProcessList::Install(nullptr);
+    const ProcessList& real = ProcessList::Current();
+    const std::vector<int32_t> running = real.RunningProcessIDs();
+    ASSERT_FALSE(running.empty());
+    EXPECT_TRUE(real.IsRunning(real.OwnProcessID()));
+    EXPECT_TRUE(real.IsRunning(running.front()));
+    for (const int32_t id : {0, -1, std::numeric_limits<int32_t>::max()}) EXPECT_FALSE(real.IsRunning(id)) << id;
 }
 
 TEST_F(ProcessMBSTest, TheCurrentProcessIsOurOwn) {

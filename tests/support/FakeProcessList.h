@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <vector>
 
 #include "pack/ProcessList.h"
@@ -11,6 +12,7 @@ public:
     int32_t ownID = 4242;
 
     std::vector<int32_t> RunningProcessIDs() const override { return ids; }
+    bool IsRunning(int32_t id) const override { return std::find(ids.begin(), ids.end(), id) != ids.end(); }
     int32_t OwnProcessID() const override { return ownID; }
 
     // Installs a fresh fake list and returns it; it stays installed until the next Install.
