@@ -29,25 +29,10 @@ assert_stderr_lines() { # COUNT PATTERN — stderr holds COUNT lines, each match
 }
 
 # The tray item's menu; its first entry, Shade Guide, opens the shade guide and saves its kind.
-tray_icon() { tray_icons | head -n1; }
-status_menu_window() {
-  local icon id x y w h
-  icon=$(tray_icon)
-  for id in $(app_windows); do
-    ((id == icon)) && continue
-    read -r x y w h <<<"$(window_geometry "$id")"
-    ((w < 400 && h < 400)) && echo "$id" && return 0
-  done
-  return 1
-}
 save_by_choosing_shade_guide() {
-  local x y w h
   wait_until '[[ -n "$(tray_icon)" ]]' 5 || fail "no icon docked in the tray"
-  read -r x y w h <<<"$(window_geometry "$(tray_icon)")"
-  move_pointer $((x + w / 2 + 2)) $((y + h / 2 + 2))
-  click $((x + w / 2)) $((y + h / 2))
-  wait_until 'status_menu_window >/dev/null' 3 || fail "the status menu did not open"
-  press_key Down Return
+  open_status_menu
+  choose_from_status_menu 1
 }
 
 # mount_small_tmpfs NAME — a 64 KiB file system of its own at $E2E_TMP/NAME (CI runs as root);
