@@ -2,10 +2,10 @@
 # Builds and runs every test from a fresh clone, installing what the tests need:
 #   1. the unit tests, on Qt's offscreen platform;
 #   2. the same tests built with AddressSanitizer and UndefinedBehaviorSanitizer;
-#   3. a short run of the fuzz targets (the settings reader, the PICT decoder), built with clang;
-#   4. the end-to-end tests, which run the built program on a virtual X desktop;
-#   5. the installation and the Debian package: where the files go, the desktop entry, the package;
-#   6. every benchmark, briefly, so that they keep working.
+#   3. every benchmark, briefly, so that they keep working;
+#   4. a short run of the fuzz targets (the settings reader, the PICT decoder), built with clang;
+#   5. the end-to-end tests, which run the built program on a virtual X desktop;
+#   6. the installation and the Debian package: where the files go, the desktop entry, the package.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh --tests
@@ -24,6 +24,9 @@ export LSAN_OPTIONS="suppressions=$PWD/tests/sanitizer/lsan.supp:print_suppressi
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 (cd build-sanitize && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$jobs")
 
+echo "== benchmarks, briefly"
+QT_QPA_PLATFORM=offscreen build/bench/orvalentique_bench --benchmark_min_time=0.01
+
 echo "== fuzzing the settings reader and the PICT decoder, briefly"
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++-14 \
   -DORVALENTIQUE_FUZZ=ON -DBUILD_TESTING=OFF -DORVALENTIQUE_BENCHMARKS=OFF
@@ -38,5 +41,3 @@ fi
 echo "== installation and Debian package"
 tests/packaging/check.sh build
 
-echo "== benchmarks, briefly"
-QT_QPA_PLATFORM=offscreen build/bench/orvalentique_bench --benchmark_min_time=0.01
