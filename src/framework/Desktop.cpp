@@ -3,6 +3,8 @@
 #include <QCursor>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QWindow>
+#include <algorithm>
 #include <cstdlib>
 #include <optional>
 #include <utility>
@@ -81,10 +83,25 @@ void ReportWindowChanges(bool report) {
     xcb_flush(own->connection);
 }
 
+bool ProgramWindow(xcb_window_t id) {
+    const QWindowList windows = QGuiApplication::allWindows();
+    return std::any_of(windows.begin(), windows.end(), [id](const QWindow* window) {
+        return window->handle() && window->winId() == id;
+    });
+}
+
 // A window mapped, configured (moved, resized, restacked) or circulated may now lie above others.
+// The program's own windows do not count: raising one that lies under another of them (a guide
+// under its overlay) restacks it, and that report would raise them again on every tick.
 bool MayCoverOthers(const xcb_generic_event_t& event) {
-    const uint8_t type = event.response_type & ~0x80;
-    return type == XCB_MAP_NOTIFY || type == XCB_CONFIGURE_NOTIFY || type == XCB_CIRCULATE_NOTIFY;
+    xcb_window_t window = XCB_WINDOW_NONE;
+    switch (event.response_type & ~0x80) {
+        case XCB_MAP_NOTIFY: window = reinterpret_cast<const xcb_map_notify_event_t&>(event).window; break;
+        case XCB_CONFIGURE_NOTIFY: window = reinterpret_cast<const xcb_configure_notify_event_t&>(event).window; break;
+        case XCB_CIRCULATE_NOTIFY: window = reinterpret_cast<const xcb_circulate_notify_event_t&>(event).window; break;
+        default: return false;
+    }
+    return !ProgramWindow(window);
 }
 
 Qt::KeyboardModifiers ModifiersOf(uint16_t mask) {
