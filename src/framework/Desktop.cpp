@@ -3,8 +3,11 @@
 #include <QCursor>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QWindow>
+#include <algorithm>
 #include <cstdlib>
 #include <optional>
+#include <utility>
 
 #include "pack/XcbConnection.h"
 
@@ -27,21 +30,78 @@ QPoint FromDevicePixels(const QPoint& position) {
     return position;
 }
 
-// The query goes over a connection of its own: on Qt's, a thread of Qt's reads the replies and
-// hands them over, which costs more than the query itself. Empty when that connection or the
-// query fails.
+// Whether the program runs on X11, which does not change while it runs; asking Qt each time costs
+// a string and a look-up on every tick.
+bool OnX11() {
+    if (!qGuiApp) return false;
+    static const bool x11 = XcbConnection() != nullptr;
+    return x11;
+}
+
+struct OwnConnection {
+    xcb_connection_t* connection;
+    xcb_window_t root;
+};
+
+// The pointer query goes over a connection of the program's own: on Qt's, a thread of Qt's reads
+// the replies and hands them over, which costs more than the query itself. Made at the first use;
+// nullptr when it cannot be made or has failed since.
+const OwnConnection* Own() {
+    static const std::optional<OwnConnection> own = []() -> std::optional<OwnConnection> {
+        int screenNumber = 0;
+        xcb_connection_t* connection = xcb_connect(nullptr, &screenNumber);
+        if (xcb_connection_has_error(connection) != 0) return std::nullopt;
+        xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(connection));
+        for (int i = 0; i < screenNumber && screens.rem > 0; ++i) xcb_screen_next(&screens);
+        if (screens.rem <= 0) return std::nullopt;
+        return OwnConnection{connection, screens.data->root};
+    }();
+    if (!own || xcb_connection_has_error(own->connection) != 0) return nullptr;
+    return &*own;
+}
+
+// Empty when the connection or the query fails.
 std::optional<xcb_query_pointer_reply_t> QueryPointer() {
-    static int screenNumber = 0;
-    static xcb_connection_t* const own = xcb_connect(nullptr, &screenNumber);
-    if (xcb_connection_has_error(own) != 0) return std::nullopt;
-    xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(own));
-    for (int i = 0; i < screenNumber && screens.rem > 0; ++i) xcb_screen_next(&screens);
-    if (screens.rem <= 0) return std::nullopt;
-    xcb_query_pointer_reply_t* reply = xcb_query_pointer_reply(own, xcb_query_pointer(own, screens.data->root), nullptr);
+    const OwnConnection* own = Own();
+    if (!own) return std::nullopt;
+    xcb_query_pointer_reply_t* reply =
+        xcb_query_pointer_reply(own->connection, xcb_query_pointer(own->connection, own->root), nullptr);
     if (!reply) return std::nullopt;
     const xcb_query_pointer_reply_t copy = *reply;
     std::free(reply);
     return copy;
+}
+
+// Reports of the root's children being mapped, moved, resized or restacked (and of their
+// creation, unmapping and destruction, which come with them) arrive on the own connection ahead
+// of the next query's reply, which reads them in.
+void ReportWindowChanges(bool report) {
+    const OwnConnection* own = Own();
+    if (!own) return;
+    const uint32_t mask = report ? XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY : XCB_EVENT_MASK_NO_EVENT;
+    xcb_change_window_attributes(own->connection, own->root, XCB_CW_EVENT_MASK, &mask);
+    xcb_flush(own->connection);
+}
+
+bool ProgramWindow(xcb_window_t id) {
+    const QWindowList windows = QGuiApplication::allWindows();
+    return std::any_of(windows.begin(), windows.end(), [id](const QWindow* window) {
+        return window->handle() && window->winId() == id;
+    });
+}
+
+// A window mapped, configured (moved, resized, restacked) or circulated may now lie above others.
+// The program's own windows do not count: raising one that lies under another of them (a guide
+// under its overlay) restacks it, and that report would raise them again on every tick.
+bool MayCoverOthers(const xcb_generic_event_t& event) {
+    xcb_window_t window = XCB_WINDOW_NONE;
+    switch (event.response_type & ~0x80) {
+        case XCB_MAP_NOTIFY: window = reinterpret_cast<const xcb_map_notify_event_t&>(event).window; break;
+        case XCB_CONFIGURE_NOTIFY: window = reinterpret_cast<const xcb_configure_notify_event_t&>(event).window; break;
+        case XCB_CIRCULATE_NOTIFY: window = reinterpret_cast<const xcb_circulate_notify_event_t&>(event).window; break;
+        default: return false;
+    }
+    return !ProgramWindow(window);
 }
 
 Qt::KeyboardModifiers ModifiersOf(uint16_t mask) {
@@ -73,13 +133,45 @@ Desktop::PointerState Desktop::ReadPointerState() const {
 #ifdef Q_OS_LINUX
     // Qt asks the X server once for the position and once more for the modifiers; one query
     // answers both.
-    if (XcbConnection()) {
+    if (OnX11()) {
         if (const auto reply = QueryPointer()) {
             return {FromDevicePixels(QPoint(reply->root_x, reply->root_y)), ModifiersOf(reply->mask)};
         }
     }
 #endif
     return {QCursor::pos(), QGuiApplication::queryKeyboardModifiers()};
+}
+
+bool Desktop::WindowsMayHaveChanged() const {
+#ifdef Q_OS_LINUX
+    const OwnConnection* own = stackingWatches_ > 0 && OnX11() ? Own() : nullptr;
+    if (own) {
+        bool changed = std::exchange(watchJustStarted_, false);
+        // Only what is already read: asking for more would cost a system call each tick.
+        while (xcb_generic_event_t* event = xcb_poll_for_queued_event(own->connection)) {
+            changed = changed || MayCoverOthers(*event);
+            std::free(event);
+        }
+        return changed;
+    }
+#endif
+    return true;
+}
+
+Desktop::StackingWatch::StackingWatch() {
+    if (stackingWatches_++ > 0) return;
+    watchJustStarted_ = true;
+#ifdef Q_OS_LINUX
+    if (OnX11()) ReportWindowChanges(true);
+#endif
+}
+
+// Reports that nobody reads would pile up in the X server for as long as the program runs.
+Desktop::StackingWatch::~StackingWatch() {
+    if (--stackingWatches_ > 0) return;
+#ifdef Q_OS_LINUX
+    if (OnX11()) ReportWindowChanges(false);
+#endif
 }
 
 Desktop::PointerState Desktop::SnapshotOrRead() const {

@@ -18,6 +18,13 @@ public:
     virtual QPoint PointerPosition() const;
     virtual Qt::KeyboardModifiers Modifiers() const;
 
+    // Whether a window of the desktop may have been mapped, moved or restacked since the last
+    // call, so that it may now cover the program's floating windows. The real desktop on X11
+    // learns it, while a StackingWatch lives, from the events its own connection brings in
+    // together with the pointer's readings (no round trip of its own); everywhere else, and at the
+    // first call of a watch, the answer is yes.
+    virtual bool WindowsMayHaveChanged() const;
+
     static Desktop& Current();
     // Replaces the desktop for the rest of the run (or until the next call); nullptr restores Qt's.
     static void Install(std::unique_ptr<Desktop> desktop);
@@ -31,6 +38,16 @@ public:
         ~Snapshot();
         Snapshot(const Snapshot&) = delete;
         Snapshot& operator=(const Snapshot&) = delete;
+    };
+
+    // While one lives, the real desktop on X11 is told of windows mapped, moved or restacked on
+    // it (see WindowsMayHaveChanged). Watches may overlap; the last one to go stops the reports.
+    class StackingWatch {
+    public:
+        StackingWatch();
+        ~StackingWatch();
+        StackingWatch(const StackingWatch&) = delete;
+        StackingWatch& operator=(const StackingWatch&) = delete;
     };
 
 protected:
@@ -47,4 +64,6 @@ private:
 
     static inline int openSnapshots_ = 0;
     static inline std::optional<PointerState> snapshot_;
+    static inline int stackingWatches_ = 0;
+    static inline bool watchJustStarted_ = false;
 };

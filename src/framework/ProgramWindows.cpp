@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QPointer>
 #include <QWidget>
+#include <QWindow>
 #include <algorithm>
 #include <utility>
 
@@ -25,10 +26,15 @@ bool TakesKeyboard(const QWidget* widget) {
 }
 }  // namespace
 
+// Found through Qt's windows rather than its widgets: a guide asks on every tick, and a walk over
+// all the program's widgets (those of every menu and window made so far) cost more than the rest
+// of a still tick.
 std::vector<QWidget*> ShownProgramWindows() {
     std::vector<QWidget*> windows;
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (widget->isVisible() && !IsTrayIcon(widget)) windows.push_back(widget);
+    for (QWindow* window : QGuiApplication::topLevelWindows()) {
+        if (!window->isVisible()) continue;
+        QWidget* widget = QWidget::find(window->winId());
+        if (widget && widget->isVisible() && !IsTrayIcon(widget)) windows.push_back(widget);
     }
     return windows;
 }
@@ -47,9 +53,9 @@ void ActivateProgram() {
 // grab on an ancestor wins over the guide, so the guides' option-key controls (Alt+click) never
 // saw a press. Bypassing the window manager (an override-redirect window on X11) leaves no frame
 // and no grab between the pointer and the guide. The window manager then no longer keeps these
-// windows above the others either, so the guides raise them on their tick (a one-way request; on
-// a window already on top the X server changes nothing and sends no event, so nothing repaints)
-// and step aside for the program's own ordinary windows, which the window manager stacks
+// windows above the others either, so the guides raise them on their tick once another window may
+// have come above them (a one-way request; on a window already on top the X server changes nothing
+// and sends no event, so nothing repaints) and step aside for the program's own ordinary windows, which the window manager stacks
 // (FloatingWindowsMayRise).
 // A floating window that takes the keyboard (the rectangle guide) sets the focus itself, as no
 // window manager gives it.

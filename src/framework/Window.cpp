@@ -17,6 +17,7 @@
 #include "framework/ProgramWindows.h"
 #include "framework/Timer.h"
 #include "framework/UpdateTrace.h"
+#include "pack/XcbConnection.h"
 
 // The Qt widget behind a Window: it hands Qt's events to the window's handlers.
 class WindowWidget : public QWidget {
@@ -107,7 +108,14 @@ void Window::Show() {
 
 void Window::Hide() { widget_->hide(); }
 
-void Window::Raise() { widget_->raise(); }
+void Window::Raise() {
+    widget_->raise();
+#ifdef Q_OS_LINUX
+    // Qt leaves the request in its buffer until it next has something to send, which on a still
+    // desktop may be a long while.
+    if (xcb_connection_t* connection = XcbConnection()) xcb_flush(connection);
+#endif
+}
 
 void Window::Close() {
     if (closed_) return;

@@ -7,6 +7,7 @@
 
 #include "core/GlobalModule.h"
 #include "framework/Application.h"
+#include "framework/Desktop.h"
 #include "framework/Keyboard.h"
 #include "framework/NilObjectException.h"
 #include "framework/Picture.h"
@@ -89,7 +90,11 @@ void GuideWindow::TransitionTimer_Action() {
 }
 
 void GuideWindow::KeepOnTop() {
-    if (FloatingWindowsMayRise()) RaiseFloatingWindows();
+    // Asked every tick, so that what the desktop reports is taken in while the windows may not rise.
+    if (Desktop::Current().WindowsMayHaveChanged()) mayBeCovered_ = true;
+    if (!FloatingWindowsMayRise() || !mayBeCovered_) return;
+    RaiseFloatingWindows();
+    mayBeCovered_ = false;
 }
 
 void GuideWindow::Event_Paint(QPainter& painter) {

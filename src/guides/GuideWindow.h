@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "framework/Desktop.h"
 #include "framework/Timer.h"
 #include "framework/Window.h"
 #include "guides/InputShape.h"
@@ -65,7 +66,8 @@ public:
     // The guide's tick, every 50 ms, after KeepOnTop.
     virtual void DrawTimer_Action() = 0;
     // The first step of every tick: no window manager keeps the guides above the other windows,
-    // so the guide raises its windows itself, or they step aside for the program's own windows
+    // so the guide raises its windows itself once another window may have come above them
+    // (Desktop::WindowsMayHaveChanged), or they step aside for the program's own windows
     // (FloatingWindowsMayRise).
     void KeepOnTop();
     // Clears the window and draws pic at its own size; draws nothing before the first image.
@@ -132,6 +134,8 @@ private:
     int32_t openingTransitionType_;
     bool fullScreen_;
     InputShape inputShape_;
+    Desktop::StackingWatch stackingWatch_;
+    bool mayBeCovered_ = true;  // since the last raise, another window may have come above
     QImage frame_;  // the pixels of the last image set by SetGuideImageAreas
 };
 

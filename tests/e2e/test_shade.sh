@@ -55,6 +55,13 @@ wait_for_pixels band-back 3 \
   640 300 "$DESKTOP_GREY" 8 640 282 "$DESKTOP_GREY" 8 640 317 "$DESKTOP_GREY" 8 \
   640 500 "$tinted" 10 640 482 "$tinted" 10 640 517 "$tinted" 10 >/dev/null
 
+begin_case "a window mapped after the guide goes under it"
+# No window manager here: a window mapped later lies above the guide until the guide rises again.
+spawn late xev -geometry 200x150+900+550 -name e2e-late
+wait_until '[[ -n "$(find_windows_by_name "^e2e-late$")" ]]' 5 || fail "the late window did not appear"
+wait_until '! colour_near "$(live_pixel 1000 625)" "255 255 255" 8' 3 || fail "the late window is not under the tint"
+end_process "$SPAWNED_PID"
+
 # The menu stands around the band: up-arrow anchor MX = 640 - 16 = 624, MY = 280 - 32 = 248;
 # the OFF box's left outline is x 464..468, y 218..268.
 off_x=466
