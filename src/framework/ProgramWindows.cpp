@@ -55,8 +55,8 @@ void ActivateProgram() {
 // and no grab between the pointer and the guide. The window manager then no longer keeps these
 // windows above the others either, so the guides raise them on their tick once another window may
 // have come above them (a one-way request; on a window already on top the X server changes nothing
-// and sends no event, so nothing repaints) and step aside for the program's own ordinary windows, which the window manager stacks
-// (FloatingWindowsMayRise).
+// and sends no event, so nothing repaints) and step aside for the program's own ordinary windows,
+// which the window manager stacks (FloatingWindowsMayRise).
 // A floating window that takes the keyboard (the rectangle guide) sets the focus itself, as no
 // window manager gives it.
 Qt::WindowFlags FloatingWindowFlags() {

@@ -23,6 +23,16 @@ protected:
         qputenv("TMPDIR", previousTemp);
     }
 
+    // The next launch becomes the running copy; the one after it is refused and tells it.
+    static void ExpectTheNextLaunchRunsAndHearsOfTheOneAfter() {
+        int launchedAgain = 0;
+        SessionInstance next(QStringLiteral("app"));
+        ASSERT_TRUE(next.Claim([&] { ++launchedAgain; }));
+        SessionInstance later(QStringLiteral("app"));
+        EXPECT_FALSE(later.Claim({}));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return launchedAgain == 1; }, 2000));
+    }
+
     QTemporaryDir runtime;
     QByteArray previous;
     QByteArray previousTemp = qgetenv("TMPDIR");
@@ -45,12 +55,7 @@ TEST_F(SessionInstanceTest, OnceTheRunningCopyEndsTheNextLaunchRuns) {
         SessionInstance ended(QStringLiteral("app"));
         ASSERT_TRUE(ended.Claim({}));
     }
-    int launchedAgain = 0;
-    SessionInstance next(QStringLiteral("app"));
-    ASSERT_TRUE(next.Claim([&] { ++launchedAgain; }));
-    SessionInstance later(QStringLiteral("app"));
-    EXPECT_FALSE(later.Claim({}));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return launchedAgain == 1; }, 2000));
+    ExpectTheNextLaunchRunsAndHearsOfTheOneAfter();
 }
 
 // A copy that crashed leaves its lock file and its socket file behind.
@@ -68,12 +73,7 @@ TEST_F(SessionInstanceTest, TheLockOfACopyThatNoLongerRunsIsTakenOver) {
     ASSERT_TRUE(socket.open(QIODevice::WriteOnly));
     socket.close();
 
-    int launchedAgain = 0;
-    SessionInstance next(QStringLiteral("app"));
-    ASSERT_TRUE(next.Claim([&] { ++launchedAgain; }));
-    SessionInstance later(QStringLiteral("app"));
-    EXPECT_FALSE(later.Claim({}));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return launchedAgain == 1; }, 2000));
+    ExpectTheNextLaunchRunsAndHearsOfTheOneAfter();
 }
 
 TEST_F(SessionInstanceTest, SessionsWithOtherRuntimeFoldersDoNotMeet) {
