@@ -50,6 +50,11 @@ public:
     QRect DrawnArea() const { return drawnArea_; }
     void ResetDrawnArea() { drawnArea_ = QRect(); }
 
+    // The point of the drawing plane that the picture's top left pixel shows, (0, 0) unless set:
+    // a picture that holds only some rows of a larger drawing is drawn into, and reports its drawn
+    // area, in that drawing's coordinates.
+    void SetOrigin(QPoint origin);
+
     void FillRect(int x, int y, int width, int height);
     // arcWidth and arcHeight are the diameters of the corners' ellipse.
     void FillRoundRect(int x, int y, int width, int height, int arcWidth, int arcHeight);
@@ -90,6 +95,7 @@ private:
     QPainter painter_;
     ResolvedFont font_;
     QRect drawnArea_;
+    QPoint origin_;
 };
 
 // A colour from its red, green and blue components, each clamped to 0..255.

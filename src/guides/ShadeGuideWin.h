@@ -40,27 +40,22 @@ protected:
     void Event_Close() override;
 
 private:
-    // The mask for this colour, screen and window size: kept from the last image when those are
-    // the same (returns false), else new and plain (returns true).
-    bool PrepareMask(const QColor& guideColour, const QSize& screen);
-    // Copies the mask's rows aside, to compare after redrawing them.
-    void KeepRows(const InputShape::Rows& rows);
-    // The areas of the mask that differ from the last image's, top to bottom, each row in one.
-    std::vector<QRect> ChangedAreas(const InputShape::Rows& previous) const;
-    // Makes the mask's rows plain again: black over the window, white beyond it.
-    void RestorePlainMask(Graphics& mask, const InputShape::Rows& rows);
+    // Draws the mask of the image's rows from rows.top to rows.bottom - 1 (plain, then the guide
+    // or its option-key menu over it) and returns the area drawn over the plain mask.
+    QRect DrawMaskRows(InputShape::Rows rows, int screenWidth, bool optionKeyMenu);
+    // The image's plain row: the colour over the window, clear beyond it.
+    const QImage& PlainRow(const QColor& guideColour, int screenWidth);
+    // The top of the band as the plain guide places it, on the pointer's line.
+    int PlainBandTop() const;
     void DrawPlainGuide(Graphics& mask, int screenWidth);
     void DrawOptionKeyMenu(Graphics& mask, int screenWidth);
     void TransparencyRowPressed(int X);
 
-    // Kept from one image to the next; only the rows drawn on the plain mask change.
-    std::shared_ptr<Picture> maskPicture_;
-    struct MaskFor {
-        QRgb colour = 0;
-        QSize screen;
-        QSize window;
-        bool operator==(const MaskFor&) const = default;
-    } maskFor_;
-    InputShape::Rows drawnRows_{0, 0};  // the mask's rows that are not plain
-    QImage keptRows_;                   // the last image's drawn rows of the mask
+    // Only the rows around the band differ from the plain row, so only they have a mask and
+    // composed pixels. Both are kept from one image to the next while their size holds; the
+    // composed rows alternate between two blocks, since the last image still shows one of them.
+    std::shared_ptr<Picture> maskRows_;
+    QImage composedRows_[2];
+    int nextComposed_ = 0;
+    QImage plainRow_;
 };
