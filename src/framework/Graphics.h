@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QFont>
 #include <QPainter>
+#include <QRegion>
 #include <QString>
 #include <memory>
 
@@ -44,11 +45,11 @@ public:
     // Sets the drawing state back to that of a new picture.
     void ResetDrawingState();
 
-    // A rectangle that holds every pixel the drawing calls since the last ResetDrawnArea may have
-    // changed (it may hold more); empty when nothing was drawn. For redrawing only part of a
-    // picture that is kept from one image to the next.
-    QRect DrawnArea() const { return drawnArea_; }
-    void ResetDrawnArea() { drawnArea_ = QRect(); }
+    // An area that holds every pixel the drawing calls since the last ResetDrawnArea may have
+    // changed (it may hold more): the union of each call's rectangle; empty when nothing was drawn.
+    // For redrawing only part of a picture that is kept from one image to the next.
+    const QRegion& DrawnArea() const { return drawnArea_; }
+    void ResetDrawnArea() { drawnArea_ = QRegion(); }
 
     // The point of the drawing plane that the picture's top left pixel shows, (0, 0) unless set:
     // a picture that holds only some rows of a larger drawing is drawn into, and reports its drawn
@@ -85,7 +86,7 @@ private:
     };
 
     QPainter& Painter();
-    void Touch(const QRect& area) { drawnArea_ |= area; }
+    void Touch(const QRect& area) { drawnArea_ += area; }
     // Ends the painter, so that the picture's pixels are final and free to be shared.
     void Finish();
     const ResolvedFont& Font();
@@ -94,7 +95,7 @@ private:
     Picture& picture_;
     QPainter painter_;
     ResolvedFont font_;
-    QRect drawnArea_;
+    QRegion drawnArea_;
     QPoint origin_;
 };
 

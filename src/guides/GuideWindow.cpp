@@ -58,6 +58,9 @@ void GuideWindow::Layout() {
     // Not made fixed-size: a frameless window offers the user no way to resize it anyway, and
     // the openers and image builders must be free to size it.
     SetFullScreen(fullScreen_);
+    // A screen-sized guide changes a few rows at a time; a copy of its pixels in the program would
+    // only double what the X server holds.
+    SetUnbuffered(fullScreen_);
     SetDesignSize(370, 341);
     if (fullScreen_) {
         const ScreenInfo screen = GlobalModule::GuideScreen();

@@ -47,7 +47,9 @@ void InputShape::ComputeRows(const CGImageMBS& image, const std::vector<Rows>& c
 void InputShape::ScanRows(const CGImageMBS& image, int top, int bottom, std::vector<Band>& bands) {
     const qsizetype rowBytes = static_cast<qsizetype>(image.Width()) * 4;
     for (int y = top; y < bottom; ++y) {
-        if (y > top && std::memcmp(image.ScanLine(y), image.ScanLine(y - 1), rowBytes) == 0) {
+        const QRgb* row = image.ScanLine(y);
+        const QRgb* above = y > top ? image.ScanLine(y - 1) : nullptr;
+        if (above && (row == above || std::memcmp(row, above, rowBytes) == 0)) {
             bands.back().bottom = y + 1;
             continue;
         }

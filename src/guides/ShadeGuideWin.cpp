@@ -1,8 +1,11 @@
 #include "guides/ShadeGuideWin.h"
 
-#include "core/BundlePictures.h"
+#include <QRegion>
 #include <algorithm>
 #include <cstring>
+#include <vector>
+
+#include "core/BundlePictures.h"
 
 #include "core/GlobalModule.h"
 #include "framework/Graphics.h"
@@ -68,10 +71,11 @@ void ShadeGuideWin::MakeShadeImageMethod() {
     const bool optionKeyMenu = OptionChord();
     const int bandTop = optionKeyMenu ? OldMouseXPosition : PlainBandTop();
     InputShape::Rows rows{bandTop - kRowsAboveBand, bandTop + ShadeReadingHeight + (optionKeyMenu ? kRowsBelowMenuBand : 0)};
-    const QRect drawn = DrawMaskRows(rows, screen.Width, optionKeyMenu);
-    if (drawn.top() < rows.top || drawn.bottom() >= rows.bottom) {
-        rows = {std::min(rows.top, drawn.top()), std::max(rows.bottom, drawn.bottom() + 1)};
-        DrawMaskRows(rows, screen.Width, optionKeyMenu);
+    QRegion drawn = DrawMaskRows(rows, screen.Width, optionKeyMenu);
+    const QRect bounds = drawn.boundingRect();
+    if (!drawn.isEmpty() && (bounds.top() < rows.top || bounds.bottom() >= rows.bottom)) {
+        rows = {std::min(rows.top, bounds.top()), std::max(rows.bottom, bounds.bottom() + 1)};
+        drawn = DrawMaskRows(rows, screen.Width, optionKeyMenu);
     }
     QImage& composed = composedRows_[nextComposed_];
     const QSize rowsSize(screen.Width, rows.bottom - rows.top);
@@ -79,16 +83,17 @@ void ShadeGuideWin::MakeShadeImageMethod() {
         composed = QImage(rowsSize, QImage::Format_ARGB32_Premultiplied);
         if (composed.isNull()) throw NilObjectException("shade image");
     }
-    // The colour picture's rows are counted from the top of these rows.
-    ApplyMaskToArea(guideColour.rgb(), QSize(Width(), Height() - rows.top), maskRows_->Image(), composed, composed.rect());
+    std::vector<bool> plain = ComposeDrawnRows(guideColour, drawn, composed, rows.top);
     nextComposed_ = 1 - nextComposed_;
     SetChangedGuideImage(std::make_shared<CGImageMBS>(QSize(screen.Width, screen.Height), PlainRow(guideColour, screen.Width),
-                                                      Height(), composed, rows.top));
+                                                      Height(), composed, rows.top, std::move(plain)));
 }
 
-QRect ShadeGuideWin::DrawMaskRows(InputShape::Rows rows, int screenWidth, bool optionKeyMenu) {
+QRegion ShadeGuideWin::DrawMaskRows(InputShape::Rows rows, int screenWidth, bool optionKeyMenu) {
     const int height = rows.bottom - rows.top;
-    if (!maskRows_ || maskRows_->Width() != screenWidth || maskRows_->Height() != height) {
+    const QRect all(0, rows.top, screenWidth, height);
+    const bool fresh = !maskRows_ || maskRows_->Width() != screenWidth || maskRows_->Height() != height;
+    if (fresh) {
         // The last mask goes first, so that two never take memory at once.
         maskRows_.reset();
         maskRows_ = NewPicture(screenWidth, height, 32);
@@ -97,19 +102,59 @@ QRect ShadeGuideWin::DrawMaskRows(InputShape::Rows rows, int screenWidth, bool o
     Graphics& mask = maskRows_->Graphics();
     mask.SetOrigin(QPoint(0, rows.top));
     mask.ResetDrawingState();
-    // Plain: black over the window, white beyond it.
-    const QRect plain = QRect(0, rows.top, screenWidth, height) & QRect(0, 0, Width(), Height());
-    mask.ForeColor = Qt::white;
-    mask.FillRect(0, rows.top, screenWidth, height);
-    mask.ForeColor = Qt::black;
-    mask.FillRect(plain.x(), plain.y(), plain.width(), plain.height());
+    // A plain row over the window is the same wherever the rows lie: only what was drawn last time
+    // needs making plain again, unless the window's width changed or the rows reach below it.
+    const bool plainElsewhere = !fresh && plainMaskWidth_ == Width() && rows.bottom <= Height();
+    MakeMaskPlain(mask, plainElsewhere ? maskDrawn_.translated(0, rows.top) & all : QRegion(all));
+    plainMaskWidth_ = rows.bottom <= Height() ? Width() : -1;
     mask.ResetDrawnArea();
-    if (optionKeyMenu) {
-        DrawOptionKeyMenu(mask, screenWidth);
-    } else {
-        DrawPlainGuide(mask, screenWidth);
+    try {
+        if (optionKeyMenu) {
+            DrawOptionKeyMenu(mask, screenWidth);
+        } else {
+            DrawPlainGuide(mask, screenWidth);
+        }
+    } catch (...) {
+        // Marks drawn before the failure would stay in a kept mask; the next image starts afresh.
+        maskRows_.reset();
+        throw;
     }
+    maskDrawn_ = mask.DrawnArea().translated(0, -rows.top);
     return mask.DrawnArea();
+}
+
+// Plain: black over the window, white beyond it.
+void ShadeGuideWin::MakeMaskPlain(Graphics& mask, const QRegion& area) {
+    const QRegion overWindow = area & QRect(0, 0, Width(), Height());
+    mask.ForeColor = Qt::black;
+    for (const QRect& r : overWindow) mask.FillRect(r.x(), r.y(), r.width(), r.height());
+    mask.ForeColor = Qt::white;
+    for (const QRect& r : area.subtracted(overWindow)) mask.FillRect(r.x(), r.y(), r.width(), r.height());
+}
+
+// Only the drawn area is composed: its rows start plain (the plain row over the window, clear
+// below it), and only its rectangles are composed over that. The other rows are plain, as the rows beyond these are.
+std::vector<bool> ShadeGuideWin::ComposeDrawnRows(const QColor& guideColour, const QRegion& drawn, QImage& composed, int top) {
+    const QRect rows(0, 0, composed.width(), composed.height());
+    const QRegion area = drawn.translated(0, -top) & rows;
+    std::vector<bool> plain(static_cast<size_t>(composed.height()), true);
+    const QImage& plainRow = PlainRow(guideColour, composed.width());
+    for (const QRect& part : area) {
+        for (int y = part.top(); y <= part.bottom(); ++y) {
+            if (!plain[static_cast<size_t>(y)]) continue;
+            plain[static_cast<size_t>(y)] = false;
+            if (top + y < Height()) {
+                std::memcpy(composed.scanLine(y), plainRow.constScanLine(0), static_cast<size_t>(composed.bytesPerLine()));
+            } else {
+                std::memset(composed.scanLine(y), 0, static_cast<size_t>(composed.bytesPerLine()));
+            }
+        }
+    }
+    const QImage& mask = maskRows_->Image();
+    // The colour picture's rows are counted from the top of these rows.
+    const QSize colourArea(Width(), Height() - top);
+    for (const QRect& part : area) ApplyMaskToArea(guideColour.rgb(), colourArea, mask, composed, part);
+    return plain;
 }
 
 const QImage& ShadeGuideWin::PlainRow(const QColor& guideColour, int screenWidth) {

@@ -5,8 +5,10 @@
 
 #include <QColor>
 #include <QImage>
+#include <QRegion>
 #include <QSize>
 #include <memory>
+#include <vector>
 
 class Graphics;
 class Picture;
@@ -42,7 +44,11 @@ protected:
 private:
     // Draws the mask of the image's rows from rows.top to rows.bottom - 1 (plain, then the guide
     // or its option-key menu over it) and returns the area drawn over the plain mask.
-    QRect DrawMaskRows(InputShape::Rows rows, int screenWidth, bool optionKeyMenu);
+    QRegion DrawMaskRows(InputShape::Rows rows, int screenWidth, bool optionKeyMenu);
+    void MakeMaskPlain(Graphics& mask, const QRegion& area);
+    // The colour seen through the mask's drawn rows, into composed, whose first row is the image's
+    // row top; returns which of its rows are plain instead.
+    std::vector<bool> ComposeDrawnRows(const QColor& guideColour, const QRegion& drawn, QImage& composed, int top);
     // The image's plain row: the colour over the window, clear beyond it.
     const QImage& PlainRow(const QColor& guideColour, int screenWidth);
     // The top of the band as the plain guide places it, on the pointer's line.
@@ -55,6 +61,8 @@ private:
     // composed pixels. Both are kept from one image to the next while their size holds; the
     // composed rows alternate between two blocks, since the last image still shows one of them.
     std::shared_ptr<Picture> maskRows_;
+    QRegion maskDrawn_;           // what the last drawing changed, counted from the mask's top
+    int plainMaskWidth_ = -1;     // the window width the mask's rows are plain for, -1 when not all alike
     QImage composedRows_[2];
     int nextComposed_ = 0;
     QImage plainRow_;

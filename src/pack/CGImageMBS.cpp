@@ -7,18 +7,30 @@
 #include "framework/Picture.h"
 #include "pack/BitmapMBS.h"
 
-CGImageMBS::CGImageMBS(QSize size, QImage plainRow, int clearFrom, QImage rows, int rowsTop)
-    : size_(size), plainRow_(std::move(plainRow)), clearFrom_(clearFrom), rows_(std::move(rows)), rowsTop_(rowsTop) {
+CGImageMBS::CGImageMBS(QSize size, QImage plainRow, int clearFrom, QImage rows, int rowsTop, std::vector<bool> asOutside)
+    : size_(size),
+      plainRow_(std::move(plainRow)),
+      clearFrom_(clearFrom),
+      rows_(std::move(rows)),
+      rowsTop_(rowsTop),
+      asOutside_(std::move(asOutside)) {
+    asOutside_.resize(static_cast<size_t>(rows_.height()), false);
     clearRow_ = QImage(size.width(), 1, QImage::Format_ARGB32_Premultiplied);
     clearRow_.fill(Qt::transparent);
 }
 
 int CGImageMBS::RowsBottom() const { return rowsTop_ + rows_.height(); }
 
+int CGImageMBS::SourceOf(int y) const {
+    if (y >= rowsTop_ && y < RowsBottom() && !asOutside_[static_cast<size_t>(y - rowsTop_)]) return y - rowsTop_;
+    return y < clearFrom_ ? kPlain : kClear;
+}
+
 const QRgb* CGImageMBS::ScanLine(int y) const {
     if (!HeldAsRows()) return reinterpret_cast<const QRgb*>(pixels_.constScanLine(y));
-    if (y >= rowsTop_ && y < RowsBottom()) return reinterpret_cast<const QRgb*>(rows_.constScanLine(y - rowsTop_));
-    return reinterpret_cast<const QRgb*>((y < clearFrom_ ? plainRow_ : clearRow_).constScanLine(0));
+    const int source = SourceOf(y);
+    const QImage& row = source == kPlain ? plainRow_ : source == kClear ? clearRow_ : rows_;
+    return reinterpret_cast<const QRgb*>(row.constScanLine(std::max(source, 0)));
 }
 
 const QImage& CGImageMBS::Pixels() const {
@@ -36,23 +48,21 @@ void CGImageMBS::Draw(QPainter& painter, const QRectF& target) const {
         return;
     }
     const double rowHeight = target.height() / Height();
-    const auto drawRows = [&](int top, int bottom, const QImage& source, int sourceTop, int sourceRows) {
+    // Following rows that come from one place are drawn together; a plain or clear row is
+    // stretched over its run, every pixel of which takes that row.
+    int top = 0;
+    while (top < Height()) {
+        const int source = SourceOf(top);
+        int bottom = top + 1;
+        const auto continues = [&](int y) { return source < 0 ? SourceOf(y) == source : SourceOf(y) == source + (y - top); };
+        while (bottom < Height() && continues(bottom)) ++bottom;
         const QRectF into(target.x(), target.y() + top * rowHeight, target.width(), (bottom - top) * rowHeight);
-        painter.drawImage(into, source, QRectF(0, sourceTop, Width(), sourceRows));
-    };
-    std::vector<int> edges{0, rowsTop_, RowsBottom(), clearFrom_, Height()};
-    for (int& edge : edges) edge = std::clamp(edge, 0, Height());
-    std::sort(edges.begin(), edges.end());
-    for (size_t i = 0; i + 1 < edges.size(); ++i) {
-        const int top = edges[i];
-        const int bottom = edges[i + 1];
-        if (top == bottom) continue;
-        if (top >= rowsTop_ && bottom <= RowsBottom()) {
-            drawRows(top, bottom, rows_, top - rowsTop_, bottom - top);
+        if (source >= 0) {
+            painter.drawImage(into, rows_, QRectF(0, source, Width(), bottom - top));
         } else {
-            // A single row stretched over the part: every pixel of it takes that row.
-            drawRows(top, bottom, top < clearFrom_ ? plainRow_ : clearRow_, 0, 1);
+            painter.drawImage(into, source == kPlain ? plainRow_ : clearRow_, QRectF(0, 0, Width(), 1));
         }
+        top = bottom;
     }
 }
 
@@ -87,7 +97,7 @@ std::vector<QRect> CGImageMBS::ChangedAreas(const CGImageMBS& before, const CGIm
         for (int y = from; y < std::min(bottom, now.Height()); ++y) {
             const QRgb* is = now.ScanLine(y);
             const QRgb* was = before.ScanLine(y);
-            if (std::memcmp(is, was, sizeof(QRgb) * static_cast<size_t>(width)) == 0) continue;
+            if (is == was || std::memcmp(is, was, sizeof(QRgb) * static_cast<size_t>(width)) == 0) continue;
             const auto [left, right] = DifferingColumns(is, was, width);
             const QRect row(left, y, right - left, 1);
             if (lastChangedRow == y - 1 && changed.back().left() <= row.right() && row.left() <= changed.back().right()) {

@@ -19,8 +19,9 @@ public:
     explicit CGImageMBS(QImage pixels) : size_(pixels.size()), pixels_(std::move(pixels)) {}
     // An image of the given size whose rows are plainRow (one row of the image's width) down to
     // clearFrom, fully clear from there, except the rows from rowsTop that rows holds (of the same
-    // width; its rows beyond the image are not part of it).
-    CGImageMBS(QSize size, QImage plainRow, int clearFrom, QImage rows, int rowsTop);
+    // width; its rows beyond the image are not part of it). Rows of rows for which asOutside is
+    // true are not read: the image has there what it has outside rows.
+    CGImageMBS(QSize size, QImage plainRow, int clearFrom, QImage rows, int rowsTop, std::vector<bool> asOutside);
 
     int Width() const { return size_.width(); }
     int Height() const { return size_.height(); }
@@ -44,6 +45,9 @@ private:
     bool HeldAsRows() const { return !plainRow_.isNull(); }
     // The image's rows that rows_ holds.
     int RowsBottom() const;
+    // For an image held as rows: where row y comes from, as a row of rows_, or kPlain or kClear.
+    enum : int { kPlain = -1, kClear = -2 };
+    int SourceOf(int y) const;
 
     QSize size_;
     mutable QImage pixels_;  // for an image held as rows, made on first use
@@ -52,6 +56,7 @@ private:
     int clearFrom_ = 0;
     QImage rows_;
     int rowsTop_ = 0;
+    std::vector<bool> asOutside_;
 };
 
 // The colour bitmap seen through the grey mask bitmap: each pixel keeps its colour with alpha
