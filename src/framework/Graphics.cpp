@@ -127,8 +127,14 @@ QPainter& Graphics::Painter() {
         painter_.setRenderHint(QPainter::Antialiasing, false);
         painter_.setRenderHint(QPainter::SmoothPixmapTransform, false);
         painter_.setRenderHint(QPainter::TextAntialiasing, true);
+        painter_.translate(-origin_);
     }
     return painter_;
+}
+
+void Graphics::SetOrigin(QPoint origin) {
+    if (painter_.isActive()) painter_.translate(origin_ - origin);
+    origin_ = origin;
 }
 
 void Graphics::Finish() {

@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QFont>
 #include <QPainter>
+#include <QRegion>
 #include <QString>
 #include <memory>
 
@@ -44,11 +45,16 @@ public:
     // Sets the drawing state back to that of a new picture.
     void ResetDrawingState();
 
-    // A rectangle that holds every pixel the drawing calls since the last ResetDrawnArea may have
-    // changed (it may hold more); empty when nothing was drawn. For redrawing only part of a
-    // picture that is kept from one image to the next.
-    QRect DrawnArea() const { return drawnArea_; }
-    void ResetDrawnArea() { drawnArea_ = QRect(); }
+    // An area that holds every pixel the drawing calls since the last ResetDrawnArea may have
+    // changed (it may hold more): the union of each call's rectangle; empty when nothing was drawn.
+    // For redrawing only part of a picture that is kept from one image to the next.
+    const QRegion& DrawnArea() const { return drawnArea_; }
+    void ResetDrawnArea() { drawnArea_ = QRegion(); }
+
+    // The point of the drawing plane that the picture's top left pixel shows, (0, 0) unless set:
+    // a picture that holds only some rows of a larger drawing is drawn into, and reports its drawn
+    // area, in that drawing's coordinates.
+    void SetOrigin(QPoint origin);
 
     void FillRect(int x, int y, int width, int height);
     // arcWidth and arcHeight are the diameters of the corners' ellipse.
@@ -80,7 +86,7 @@ private:
     };
 
     QPainter& Painter();
-    void Touch(const QRect& area) { drawnArea_ |= area; }
+    void Touch(const QRect& area) { drawnArea_ += area; }
     // Ends the painter, so that the picture's pixels are final and free to be shared.
     void Finish();
     const ResolvedFont& Font();
@@ -89,7 +95,8 @@ private:
     Picture& picture_;
     QPainter painter_;
     ResolvedFont font_;
-    QRect drawnArea_;
+    QRegion drawnArea_;
+    QPoint origin_;
 };
 
 // A colour from its red, green and blue components, each clamped to 0..255.

@@ -16,6 +16,7 @@
 #include "framework/MenuBar.h"
 #include "framework/ProgramWindows.h"
 #include "framework/Timer.h"
+#include "framework/UnbufferedPainter.h"
 #include "framework/UpdateTrace.h"
 #include "pack/XcbConnection.h"
 
@@ -26,11 +27,30 @@ public:
 
     Window* Owner() const { return owner_; }
 
+    void SetUnbuffered(bool unbuffered) {
+        unbuffered_ = unbuffered && UnbufferedPainter::Available();
+        setAttribute(Qt::WA_PaintOnScreen, unbuffered_);
+    }
+
+    // Qt paints a window that has no paint engine on screen, without its backing store.
+    QPaintEngine* paintEngine() const override { return unbuffered_ ? nullptr : QWidget::paintEngine(); }
+
 protected:
-    void paintEvent(QPaintEvent*) override {
+    void paintEvent(QPaintEvent* event) override {
         UpdateTrace::Paint();
+        const auto paint = [&](QPainter& painter) { Dispatch("Paint", [&] { owner_->Event_Paint(painter); }); };
+        // A grab (the transitions take the window's look that way) redirects the paint to its
+        // picture, which takes a painter as usual.
+        if (unbuffered_ && !redirected(nullptr)) {
+            if (!unbufferedPainter_.Paint(*this, event->region(), paint)) {
+                // Pixels of a depth it cannot send: the window paints through Qt's buffer instead.
+                SetUnbuffered(false);
+                update();
+            }
+            return;
+        }
         QPainter painter(this);
-        Dispatch("Paint", [&] { owner_->Event_Paint(painter); });
+        paint(painter);
     }
 
     void moveEvent(QMoveEvent*) override { UpdateTrace::Move(); }
@@ -79,6 +99,8 @@ private:
 
     Window* owner_;
     bool dragging_ = false;
+    bool unbuffered_ = false;
+    UnbufferedPainter unbufferedPainter_;
 };
 
 Window::Window() : widget_(new WindowWidget(this)) { ApplyFrame(); }
@@ -188,6 +210,8 @@ void Window::ApplyFrame() {
                                 Qt::WindowMinimizeButtonHint);
     }
 }
+
+void Window::SetUnbuffered(bool unbuffered) { widget_->SetUnbuffered(unbuffered); }
 
 void Window::SetTitle(const QString& title) { widget_->setWindowTitle(title); }
 

@@ -76,6 +76,10 @@ public:
     void SetFullScreen(bool fullScreen) { fullScreen_ = fullScreen; }
     bool FullScreen() const { return fullScreen_; }
     void SetVisibleAtCreation(bool visible) { visibleAtCreation_ = visible; }
+    // The program keeps no copy of the window's pixels: on X11 its paints go to the X server a few
+    // rows at a time, and the server holds the only copy; elsewhere it paints as any window does.
+    // For a screen-sized window that changes in a few rows at a time.
+    void SetUnbuffered(bool unbuffered);
     // Shows the menu bar at the top of the window, above the area of Widget(); the design size is
     // that area's, so Layout sets the menu bar before the size. Where the platform shows menu bars
     // outside the windows (macOS), the window's area is not reduced.

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include "core/GlobalModule.h"
 #include "framework/Application.h"
@@ -57,6 +58,9 @@ void GuideWindow::Layout() {
     // Not made fixed-size: a frameless window offers the user no way to resize it anyway, and
     // the openers and image builders must be free to size it.
     SetFullScreen(fullScreen_);
+    // A screen-sized guide changes a few rows at a time; a copy of its pixels in the program would
+    // only double what the X server holds.
+    SetUnbuffered(fullScreen_);
     SetDesignSize(370, 341);
     if (fullScreen_) {
         const ScreenInfo screen = GlobalModule::GuideScreen();
@@ -117,28 +121,19 @@ void GuideWindow::SetGuideImage(const std::shared_ptr<Picture>& colour, const st
     const BitmapMBS colourBitmap(Deref(colour, "guide colour picture"));
     const BitmapMBS maskBitmap(Deref(mask, "guide mask picture"));
     pic = CGCreateImageMBS(colourBitmap, maskBitmap);
-    inputShape_.Update(*Widget(), Deref(pic, "guide image").Pixels());
+    inputShape_.Update(*Widget(), Deref(pic, "guide image"));
     Refresh(true);
 }
 
-void GuideWindow::SetGuideImageAreas(const QColor& colour, const Picture& mask, const std::vector<QRect>& areas) {
-    const QImage& maskPixels = mask.Image();
-    // Dropped first: when nothing else holds the last image, its frame is drawn into in place.
-    pic.reset();
-    const bool resized = frame_.size() != maskPixels.size();
-    if (resized) {
-        frame_ = QImage(maskPixels.size(), QImage::Format_ARGB32_Premultiplied);
-        if (frame_.isNull()) throw NilObjectException("guide image");
-    }
-    const std::vector<QRect> all{frame_.rect()};
-    const std::vector<QRect>& changed = resized ? all : areas;
-    for (const QRect& area : changed) ApplyMaskToArea(colour.rgb(), QSize(Width(), Height()), maskPixels, frame_, area);
-    pic = std::make_shared<CGImageMBS>(frame_);
-    if (resized) {
-        inputShape_.Update(*Widget(), frame_);
+void GuideWindow::SetChangedGuideImage(std::shared_ptr<CGImageMBS> image) {
+    const std::shared_ptr<CGImageMBS> previous = std::exchange(pic, std::move(image));
+    const CGImageMBS& now = Deref(pic, "guide image");
+    if (!previous || previous->Width() != now.Width() || previous->Height() != now.Height()) {
+        inputShape_.Update(*Widget(), now);
         Refresh(true);
         return;
     }
+    const std::vector<QRect> changed = CGImageMBS::ChangedAreas(*previous, now);
     std::vector<InputShape::Rows> rows;
     rows.reserve(changed.size());
     for (const QRect& area : changed) {
@@ -148,7 +143,7 @@ void GuideWindow::SetGuideImageAreas(const QColor& colour, const Picture& mask, 
             rows.push_back({area.top(), area.bottom() + 1});
         }
     }
-    inputShape_.UpdateRows(*Widget(), frame_, rows);
+    inputShape_.UpdateRows(*Widget(), now, rows);
     for (const QRect& area : changed) RefreshRect(area.x(), area.y(), area.width(), area.height());
 }
 

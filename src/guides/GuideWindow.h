@@ -26,8 +26,8 @@ class PrefClass;
 //     strip that follows the pointer, UpdateStripMenu();
 //   - its image builder: two NewPicture of the same size, the colour picture filled with the guide
 //     colour, every visible mark drawn into the grey mask, then SetGuideImage(colour, mask); or,
-//     for a screen-sized image that changes in a few rows at a time, a mask kept between images
-//     and SetGuideImageAreas;
+//     for a screen-sized image that changes in a few rows at a time, an image held as rows and
+//     SetChangedGuideImage;
 //   - Event_MouseDown: `if (!MouseDownGuard()) return false;` then its hit zones, with
 //     CloseWithTransition() for OFF and QuitWithTransition() for QUIT;
 //   - halves of sizes converted with Int().
@@ -103,13 +103,10 @@ protected:
     // The last steps of every image builder: the colour picture seen through the grey mask becomes
     // pic, the window's input region follows its alpha, and the window repaints.
     void SetGuideImage(const std::shared_ptr<Picture>& colour, const std::shared_ptr<Picture>& mask);
-    // The same for a builder whose colour picture is one colour over the window (white beyond it)
-    // and that keeps its mask from one image to the next, redrawing only some areas of it (rows
-    // in ascending order, apart from one another): pic becomes a new image in which only those
-    // areas are composed again, in a frame kept between images, only their rows are read for the
-    // input region, and only they are repainted. A mask of a size other than the last image's is
-    // composed whole.
-    void SetGuideImageAreas(const QColor& colour, const Picture& mask, const std::vector<QRect>& areas);
+    // The same for a builder that composes its image itself, held as rows (a screen-sized image
+    // that differs from one plain row in a few rows): only the areas in which it differs from the
+    // last image are read again for the input region and repainted.
+    void SetChangedGuideImage(std::shared_ptr<CGImageMBS> image);
 
     // OFF and QUIT: a flip from the guide's look, around closing the window or ending the program.
     // When no transition can be made they do nothing.
@@ -136,7 +133,6 @@ private:
     InputShape inputShape_;
     Desktop::StackingWatch stackingWatch_;
     bool mayBeCovered_ = true;  // since the last raise, another window may have come above
-    QImage frame_;  // the pixels of the last image set by SetGuideImageAreas
 };
 
 template <class Rebuild>

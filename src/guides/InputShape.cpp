@@ -7,46 +7,49 @@
 #include <cmath>
 #include <cstring>
 
+#include "pack/CGImageMBS.h"
 #include "pack/XcbConnection.h"
 
 #ifdef Q_OS_LINUX
 #include <xcb/shape.h>
 #endif
 
-void InputShape::Update(QWidget& widget, const QImage& image) {
+void InputShape::Update(QWidget& widget, const CGImageMBS& image) {
     Compute(image);
     Apply(widget);
 }
 
-void InputShape::UpdateRows(QWidget& widget, const QImage& image, const std::vector<Rows>& changed) {
+void InputShape::UpdateRows(QWidget& widget, const CGImageMBS& image, const std::vector<Rows>& changed) {
     ComputeRows(image, changed);
     Apply(widget);
 }
 
-void InputShape::Compute(const QImage& image) {
+void InputShape::Compute(const CGImageMBS& image) {
     bands_.clear();
-    ScanRows(image, 0, image.height(), bands_);
-    imageSize_ = image.size();
+    ScanRows(image, 0, image.Height(), bands_);
+    imageSize_ = QSize(image.Width(), image.Height());
     MakeRectangles();
 }
 
-void InputShape::ComputeRows(const QImage& image, const std::vector<Rows>& changed) {
-    if (image.size() != imageSize_) {
+void InputShape::ComputeRows(const CGImageMBS& image, const std::vector<Rows>& changed) {
+    if (QSize(image.Width(), image.Height()) != imageSize_) {
         Compute(image);
         return;
     }
     for (const Rows& rows : changed) {
-        const Rows within{std::max(rows.top, 0), std::min(rows.bottom, image.height())};
+        const Rows within{std::max(rows.top, 0), std::min(rows.bottom, image.Height())};
         if (within.top < within.bottom) RescanRows(image, within);
     }
     JoinEqualNeighbours();
     MakeRectangles();
 }
 
-void InputShape::ScanRows(const QImage& image, int top, int bottom, std::vector<Band>& bands) {
-    const qsizetype rowBytes = static_cast<qsizetype>(image.width()) * 4;
+void InputShape::ScanRows(const CGImageMBS& image, int top, int bottom, std::vector<Band>& bands) {
+    const qsizetype rowBytes = static_cast<qsizetype>(image.Width()) * 4;
     for (int y = top; y < bottom; ++y) {
-        if (y > top && std::memcmp(image.constScanLine(y), image.constScanLine(y - 1), rowBytes) == 0) {
+        const QRgb* row = image.ScanLine(y);
+        const QRgb* above = y > top ? image.ScanLine(y - 1) : nullptr;
+        if (above && (row == above || std::memcmp(row, above, rowBytes) == 0)) {
             bands.back().bottom = y + 1;
             continue;
         }
@@ -59,10 +62,10 @@ void InputShape::ScanRows(const QImage& image, int top, int bottom, std::vector<
     }
 }
 
-void InputShape::RowRuns(const QImage& image, int y) {
+void InputShape::RowRuns(const CGImageMBS& image, int y) {
     rowRuns_.clear();
-    const auto* pixels = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-    const int width = image.width();
+    const auto* pixels = image.ScanLine(y);
+    const int width = image.Width();
     int x = 0;
     while (x < width) {
         while (x < width && qAlpha(pixels[x]) == 0) ++x;
@@ -73,7 +76,7 @@ void InputShape::RowRuns(const QImage& image, int y) {
     }
 }
 
-void InputShape::RescanRows(const QImage& image, Rows rows) {
+void InputShape::RescanRows(const CGImageMBS& image, Rows rows) {
     // The bands wholly above and wholly below stay; a band that reaches into the rows keeps its
     // part outside them.
     const auto firstTouched = std::find_if(bands_.begin(), bands_.end(), [&](const Band& b) { return b.bottom > rows.top; });

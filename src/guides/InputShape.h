@@ -1,10 +1,10 @@
 #pragma once
 
-#include <QImage>
 #include <QRect>
 #include <utility>
 #include <vector>
 
+class CGImageMBS;
 class QWidget;
 
 // The part of a window that takes mouse presses: every pixel of its image that is not fully clear.
@@ -23,18 +23,18 @@ public:
         int bottom;
     };
 
-    // Computes the region of a premultiplied ARGB image and gives it to the widget.
-    void Update(QWidget& widget, const QImage& image);
+    // Computes the region of an image and gives it to the widget.
+    void Update(QWidget& widget, const CGImageMBS& image);
     // The same after only the given rows of the image (the image of the last update, drawn into)
     // changed: rows in ascending order, apart from one another.
-    void UpdateRows(QWidget& widget, const QImage& image, const std::vector<Rows>& changed);
+    void UpdateRows(QWidget& widget, const CGImageMBS& image, const std::vector<Rows>& changed);
 
     const std::vector<QRect>& Rectangles() const { return rectangles_; }
 
     // Only computes the region (Update's first half).
-    void Compute(const QImage& image);
+    void Compute(const CGImageMBS& image);
     // Only computes the region (UpdateRows's first half).
-    void ComputeRows(const QImage& image, const std::vector<Rows>& changed);
+    void ComputeRows(const CGImageMBS& image, const std::vector<Rows>& changed);
 
     // The device pixels that show a rectangle of logical pixels at a device-pixel ratio (any
     // ratio Qt scales by, fractional ones too): exactly the pixels the scaled image covers.
@@ -50,10 +50,10 @@ private:
 
     void Apply(QWidget& widget);
     // Scans rows top to bottom - 1 into bands, appended to bands.
-    void ScanRows(const QImage& image, int top, int bottom, std::vector<Band>& bands);
-    void RowRuns(const QImage& image, int y);
+    void ScanRows(const CGImageMBS& image, int top, int bottom, std::vector<Band>& bands);
+    void RowRuns(const CGImageMBS& image, int y);
     // Replaces the bands over the rows with those scanned from the image.
-    void RescanRows(const QImage& image, Rows rows);
+    void RescanRows(const CGImageMBS& image, Rows rows);
     void JoinEqualNeighbours();
     void MakeRectangles();
 

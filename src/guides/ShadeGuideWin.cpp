@@ -1,14 +1,18 @@
 #include "guides/ShadeGuideWin.h"
 
-#include "core/BundlePictures.h"
+#include <QRegion>
 #include <algorithm>
 #include <cstring>
+#include <vector>
+
+#include "core/BundlePictures.h"
 
 #include "core/GlobalModule.h"
 #include "framework/Graphics.h"
 #include "framework/NilObjectException.h"
 #include "framework/Picture.h"
 #include "framework/System.h"
+#include "pack/CGImageMBS.h"
 #include "pack/CGSTransitionRequestMBS.h"
 #include "pack/ColorConversion.h"
 #include "pack/WindowTransparency.h"
@@ -19,6 +23,9 @@ const QString kRowLabelToPlus = QStringLiteral("Transparency      ");
 const QString kRowLabel = QStringLiteral("Transparency      +   -");
 constexpr int kMinimumBandHeight = 15;
 constexpr int kArrowZone = 32;
+// Room for the hint above the band, and for the menu's controls below it.
+constexpr int kRowsAboveBand = 80;
+constexpr int kRowsBelowMenuBand = 104;
 
 }  // namespace
 
@@ -53,127 +60,119 @@ void ShadeGuideWin::DrawTimer_Action() {
     }
 }
 
-// The image is the colour (over the window) seen through a mask that is black except around the
-// band. No colour picture is kept, since composing can take the colour itself, and the mask is
-// kept between images: a rebuild redraws only the mask's rows that were drawn last time and those
-// it draws now, and of those only the rows that came out different are composed, read for the
-// input region and repainted.
+// The image is the colour over the window seen through a mask that is black except around the
+// band, so it is held as its plain row and the rows around the band (CGImageMBS): only those rows
+// are drawn, composed, compared with the last image's, read for the input region and repainted.
+// The rows are guessed from the band with room for the hint or the menu; a drawing that reaches
+// beyond them is drawn again over rows that hold it all.
 void ShadeGuideWin::MakeShadeImageMethod() {
     const QColor guideColour = Integer2ColorMBS(Prefs().ShadeColor);
     const ScreenInfo screen = GlobalModule::GuideScreen();
-    const bool fresh = PrepareMask(guideColour, QSize(screen.Width, screen.Height));
-    Graphics& mask = maskPicture_->Graphics();
-    const InputShape::Rows previous = drawnRows_;
-    if (!fresh) {
-        KeepRows(previous);
-        RestorePlainMask(mask, previous);
+    const bool optionKeyMenu = OptionChord();
+    const int bandTop = optionKeyMenu ? OldMouseXPosition : PlainBandTop();
+    InputShape::Rows rows{bandTop - kRowsAboveBand, bandTop + ShadeReadingHeight + (optionKeyMenu ? kRowsBelowMenuBand : 0)};
+    QRegion drawn = DrawMaskRows(rows, screen.Width, optionKeyMenu);
+    const QRect bounds = drawn.boundingRect();
+    if (!drawn.isEmpty() && (bounds.top() < rows.top || bounds.bottom() >= rows.bottom)) {
+        rows = {std::min(rows.top, bounds.top()), std::max(rows.bottom, bounds.bottom() + 1)};
+        drawn = DrawMaskRows(rows, screen.Width, optionKeyMenu);
     }
+    QImage& composed = composedRows_[nextComposed_];
+    const QSize rowsSize(screen.Width, rows.bottom - rows.top);
+    if (composed.size() != rowsSize) {
+        composed = QImage(rowsSize, QImage::Format_ARGB32_Premultiplied);
+        if (composed.isNull()) throw NilObjectException("shade image");
+    }
+    std::vector<bool> plain = ComposeDrawnRows(guideColour, drawn, composed, rows.top);
+    nextComposed_ = 1 - nextComposed_;
+    SetChangedGuideImage(std::make_shared<CGImageMBS>(QSize(screen.Width, screen.Height), PlainRow(guideColour, screen.Width),
+                                                      Height(), composed, rows.top, std::move(plain)));
+}
+
+QRegion ShadeGuideWin::DrawMaskRows(InputShape::Rows rows, int screenWidth, bool optionKeyMenu) {
+    const int height = rows.bottom - rows.top;
+    const QRect all(0, rows.top, screenWidth, height);
+    const bool fresh = !maskRows_ || maskRows_->Width() != screenWidth || maskRows_->Height() != height;
+    if (fresh) {
+        // The last mask goes first, so that two never take memory at once.
+        maskRows_.reset();
+        maskRows_ = NewPicture(screenWidth, height, 32);
+        Deref(maskRows_, "shade mask picture");
+    }
+    Graphics& mask = maskRows_->Graphics();
+    mask.SetOrigin(QPoint(0, rows.top));
     mask.ResetDrawingState();
+    // A plain row over the window is the same wherever the rows lie: only what was drawn last time
+    // needs making plain again, unless the window's width changed or the rows reach below it.
+    const bool plainElsewhere = !fresh && plainMaskWidth_ == Width() && rows.bottom <= Height();
+    MakeMaskPlain(mask, plainElsewhere ? maskDrawn_.translated(0, rows.top) & all : QRegion(all));
+    plainMaskWidth_ = rows.bottom <= Height() ? Width() : -1;
     mask.ResetDrawnArea();
     try {
-        if (OptionChord()) {
-            DrawOptionKeyMenu(mask, screen.Width);
+        if (optionKeyMenu) {
+            DrawOptionKeyMenu(mask, screenWidth);
         } else {
-            DrawPlainGuide(mask, screen.Width);
+            DrawPlainGuide(mask, screenWidth);
         }
     } catch (...) {
         // Marks drawn before the failure would stay in a kept mask; the next image starts afresh.
-        maskPicture_.reset();
+        maskRows_.reset();
         throw;
     }
-    const QRect drawn = mask.DrawnArea();
-    drawnRows_ = drawn.isEmpty() ? InputShape::Rows{0, 0}
-                                 : InputShape::Rows{std::max(drawn.top(), 0), std::min(drawn.bottom() + 1, screen.Height)};
-    SetGuideImageAreas(guideColour, *maskPicture_, fresh ? std::vector<QRect>{QRect(0, 0, screen.Width, screen.Height)}
-                                                         : ChangedAreas(previous));
+    maskDrawn_ = mask.DrawnArea().translated(0, -rows.top);
+    return mask.DrawnArea();
 }
 
-void ShadeGuideWin::KeepRows(const InputShape::Rows& rows) {
-    const QImage& pixels = maskPicture_->Image();
-    const int count = rows.bottom - rows.top;
-    if (keptRows_.width() != pixels.width() || keptRows_.height() < count) {
-        keptRows_ = QImage(pixels.width(), std::max(count, 1), pixels.format());
-    }
-    for (int y = rows.top; y < rows.bottom; ++y) {
-        std::memcpy(keptRows_.scanLine(y - rows.top), pixels.constScanLine(y), static_cast<size_t>(pixels.bytesPerLine()));
-    }
+// Plain: black over the window, white beyond it.
+void ShadeGuideWin::MakeMaskPlain(Graphics& mask, const QRegion& area) {
+    const QRegion overWindow = area & QRect(0, 0, Width(), Height());
+    mask.ForeColor = Qt::black;
+    for (const QRect& r : overWindow) mask.FillRect(r.x(), r.y(), r.width(), r.height());
+    mask.ForeColor = Qt::white;
+    for (const QRect& r : area.subtracted(overWindow)) mask.FillRect(r.x(), r.y(), r.width(), r.height());
 }
 
-namespace {
-// The first and one past the last column in which two rows that differ do, found a block of
-// columns at a time.
-std::pair<int, int> DifferingColumns(const QRgb* now, const QRgb* was, int width) {
-    constexpr int kBlock = 64;
-    const auto same = [&](int from, int count) { return std::memcmp(now + from, was + from, sizeof(QRgb) * count) == 0; };
-    int left = 0;
-    while (left + kBlock <= width && same(left, kBlock)) left += kBlock;
-    while (now[left] == was[left]) ++left;
-    int right = width;
-    while (right - kBlock >= left && same(right - kBlock, kBlock)) right -= kBlock;
-    while (now[right - 1] == was[right - 1]) --right;
-    return {left, right};
-}
-}  // namespace
-
-// Each row drawn last time or now is compared with what it held: the kept copy for rows drawn
-// last time, the plain mask for the others. Following rows whose changed columns overlap make one
-// area.
-std::vector<QRect> ShadeGuideWin::ChangedAreas(const InputShape::Rows& previous) const {
-    const QImage& pixels = maskPicture_->Image();
-    const int width = pixels.width();
-    std::vector<QRgb> plain(static_cast<size_t>(width), 0xFFFFFFFFu);
-    std::fill_n(plain.begin(), std::clamp(Width(), 0, width), 0xFF000000u);
-    const std::vector<QRgb> white(static_cast<size_t>(width), 0xFFFFFFFFu);
-    const auto before = [&](int y) {
-        if (y >= previous.top && y < previous.bottom) return reinterpret_cast<const QRgb*>(keptRows_.constScanLine(y - previous.top));
-        return y < Height() ? plain.data() : white.data();
-    };
-    const auto [upper, lower] = std::minmax(previous, drawnRows_, [](auto a, auto b) { return a.top < b.top; });
-    std::vector<QRect> changed;
-    int lastChangedRow = -2;
-    for (const InputShape::Rows& candidates : {upper, lower}) {
-        const int from = std::max(candidates.top, lastChangedRow + 1);
-        for (int y = from; y < candidates.bottom; ++y) {
-            const auto* now = reinterpret_cast<const QRgb*>(pixels.constScanLine(y));
-            const QRgb* was = before(y);
-            if (std::memcmp(now, was, sizeof(QRgb) * static_cast<size_t>(width)) == 0) continue;
-            const auto [left, right] = DifferingColumns(now, was, width);
-            const QRect row(left, y, right - left, 1);
-            if (lastChangedRow == y - 1 && changed.back().left() <= row.right() && row.left() <= changed.back().right()) {
-                changed.back() |= row;
+// Only the drawn area is composed: its rows start plain (the plain row over the window, clear
+// below it), and only its rectangles are composed over that. The other rows are plain, as the rows beyond these are.
+std::vector<bool> ShadeGuideWin::ComposeDrawnRows(const QColor& guideColour, const QRegion& drawn, QImage& composed, int top) {
+    const QRect rows(0, 0, composed.width(), composed.height());
+    const QRegion area = drawn.translated(0, -top) & rows;
+    std::vector<bool> plain(static_cast<size_t>(composed.height()), true);
+    const QImage& plainRow = PlainRow(guideColour, composed.width());
+    for (const QRect& part : area) {
+        for (int y = part.top(); y <= part.bottom(); ++y) {
+            if (!plain[static_cast<size_t>(y)]) continue;
+            plain[static_cast<size_t>(y)] = false;
+            if (top + y < Height()) {
+                std::memcpy(composed.scanLine(y), plainRow.constScanLine(0), static_cast<size_t>(composed.bytesPerLine()));
             } else {
-                changed.push_back(row);
+                std::memset(composed.scanLine(y), 0, static_cast<size_t>(composed.bytesPerLine()));
             }
-            lastChangedRow = y;
         }
     }
-    return changed;
+    const QImage& mask = maskRows_->Image();
+    // The colour picture's rows are counted from the top of these rows.
+    const QSize colourArea(Width(), Height() - top);
+    for (const QRect& part : area) ApplyMaskToArea(guideColour.rgb(), colourArea, mask, composed, part);
+    return plain;
 }
 
-bool ShadeGuideWin::PrepareMask(const QColor& guideColour, const QSize& screen) {
-    const MaskFor wanted{guideColour.rgb(), screen, QSize(Width(), Height())};
-    if (maskPicture_ && wanted == maskFor_) return false;
-    // The last mask goes first, so that two never take memory at once.
-    maskPicture_.reset();
-    const auto maskPicture = NewPicture(screen.width(), screen.height(), 32);
-    Deref(maskPicture, "shade mask picture").Graphics().FillRect(0, 0, Width(), Height());
-    maskPicture_ = maskPicture;
-    maskFor_ = wanted;
-    return true;
+const QImage& ShadeGuideWin::PlainRow(const QColor& guideColour, int screenWidth) {
+    QImage row(screenWidth, 1, QImage::Format_ARGB32_Premultiplied);
+    auto* pixels = reinterpret_cast<QRgb*>(row.scanLine(0));
+    const int coloured = std::clamp(Width(), 0, screenWidth);
+    std::fill_n(pixels, coloured, guideColour.rgb() | 0xFF000000u);
+    std::fill(pixels + coloured, pixels + screenWidth, 0u);
+    // The same row as last time is kept, so that comparing the two images' plain rows is quick.
+    if (row != plainRow_) plainRow_ = row;
+    return plainRow_;
 }
 
-void ShadeGuideWin::RestorePlainMask(Graphics& mask, const InputShape::Rows& rows) {
-    const QRect band(0, rows.top, maskPicture_->Width(), rows.bottom - rows.top);
-    const QRect plain = band & QRect(0, 0, Width(), Height());
-    mask.ForeColor = Qt::white;
-    mask.FillRect(band.x(), band.y(), band.width(), band.height());
-    mask.ForeColor = Qt::black;
-    mask.FillRect(plain.x(), plain.y(), plain.width(), plain.height());
-}
+int ShadeGuideWin::PlainBandTop() const { return Int(MouseY() - ShadeReadingHeight / 2.0); }
 
 void ShadeGuideWin::DrawPlainGuide(Graphics& mask, int screenWidth) {
     mask.ForeColor = Qt::white;
-    OldMouseXPosition = Int(MouseY() - ShadeReadingHeight / 2.0);
+    OldMouseXPosition = PlainBandTop();
     mask.FillRoundRect(0, OldMouseXPosition, screenWidth, ShadeReadingHeight, 10, 10);
     mask.ForeColor = RGB(TransparentValue, TransparentValue, TransparentValue);
     mask.TextSize = 20;

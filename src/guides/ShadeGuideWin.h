@@ -5,8 +5,10 @@
 
 #include <QColor>
 #include <QImage>
+#include <QRegion>
 #include <QSize>
 #include <memory>
+#include <vector>
 
 class Graphics;
 class Picture;
@@ -40,27 +42,28 @@ protected:
     void Event_Close() override;
 
 private:
-    // The mask for this colour, screen and window size: kept from the last image when those are
-    // the same (returns false), else new and plain (returns true).
-    bool PrepareMask(const QColor& guideColour, const QSize& screen);
-    // Copies the mask's rows aside, to compare after redrawing them.
-    void KeepRows(const InputShape::Rows& rows);
-    // The areas of the mask that differ from the last image's, top to bottom, each row in one.
-    std::vector<QRect> ChangedAreas(const InputShape::Rows& previous) const;
-    // Makes the mask's rows plain again: black over the window, white beyond it.
-    void RestorePlainMask(Graphics& mask, const InputShape::Rows& rows);
+    // Draws the mask of the image's rows from rows.top to rows.bottom - 1 (plain, then the guide
+    // or its option-key menu over it) and returns the area drawn over the plain mask.
+    QRegion DrawMaskRows(InputShape::Rows rows, int screenWidth, bool optionKeyMenu);
+    void MakeMaskPlain(Graphics& mask, const QRegion& area);
+    // The colour seen through the mask's drawn rows, into composed, whose first row is the image's
+    // row top; returns which of its rows are plain instead.
+    std::vector<bool> ComposeDrawnRows(const QColor& guideColour, const QRegion& drawn, QImage& composed, int top);
+    // The image's plain row: the colour over the window, clear beyond it.
+    const QImage& PlainRow(const QColor& guideColour, int screenWidth);
+    // The top of the band as the plain guide places it, on the pointer's line.
+    int PlainBandTop() const;
     void DrawPlainGuide(Graphics& mask, int screenWidth);
     void DrawOptionKeyMenu(Graphics& mask, int screenWidth);
     void TransparencyRowPressed(int X);
 
-    // Kept from one image to the next; only the rows drawn on the plain mask change.
-    std::shared_ptr<Picture> maskPicture_;
-    struct MaskFor {
-        QRgb colour = 0;
-        QSize screen;
-        QSize window;
-        bool operator==(const MaskFor&) const = default;
-    } maskFor_;
-    InputShape::Rows drawnRows_{0, 0};  // the mask's rows that are not plain
-    QImage keptRows_;                   // the last image's drawn rows of the mask
+    // Only the rows around the band differ from the plain row, so only they have a mask and
+    // composed pixels. Both are kept from one image to the next while their size holds; the
+    // composed rows alternate between two blocks, since the last image still shows one of them.
+    std::shared_ptr<Picture> maskRows_;
+    QRegion maskDrawn_;           // what the last drawing changed, counted from the mask's top
+    int plainMaskWidth_ = -1;     // the window width the mask's rows are plain for, -1 when not all alike
+    QImage composedRows_[2];
+    int nextComposed_ = 0;
+    QImage plainRow_;
 };

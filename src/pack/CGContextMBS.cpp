@@ -13,12 +13,12 @@ void CGContextMBS::ClearRect(const CGRectMBS& rect) {
 }
 
 void CGContextMBS::DrawPicture(const CGImageMBS& image, const CGRectMBS& rect) {
-    painter_.drawImage(rect.ToQRectF(), image.Pixels());
+    image.Draw(painter_, rect.ToQRectF());
 }
 
 void CGContextMBS::ReplaceWithPicture(const CGImageMBS& image, const CGRectMBS& rect) {
     const QPainter::CompositionMode previous = painter_.compositionMode();
     painter_.setCompositionMode(QPainter::CompositionMode_Source);
-    painter_.drawImage(rect.ToQRectF(), image.Pixels());
+    image.Draw(painter_, rect.ToQRectF());
     painter_.setCompositionMode(previous);
 }

@@ -1,21 +1,62 @@
 #pragma once
 
 #include <QImage>
+#include <QRect>
 #include <memory>
+#include <vector>
 
 class BitmapMBS;
+class QPainter;
+class QRectF;
 
 // One finished image with its own alpha, ready to be drawn into a window: premultiplied ARGB.
+//
+// A screen-sized image that is one plain row repeated except in a few rows (the shade: its colour
+// everywhere but around the band) is held as that row and those rows only, so that no block of the
+// image's size is kept for it; its whole pixels are made only when Pixels() is asked.
 class CGImageMBS {
 public:
-    explicit CGImageMBS(QImage pixels) : pixels_(std::move(pixels)) {}
+    explicit CGImageMBS(QImage pixels) : size_(pixels.size()), pixels_(std::move(pixels)) {}
+    // An image of the given size whose rows are plainRow (one row of the image's width) down to
+    // clearFrom, fully clear from there, except the rows from rowsTop that rows holds (of the same
+    // width; its rows beyond the image are not part of it). Rows of rows for which asOutside is
+    // true are not read: the image has there what it has outside rows.
+    CGImageMBS(QSize size, QImage plainRow, int clearFrom, QImage rows, int rowsTop, std::vector<bool> asOutside);
 
-    int Width() const { return pixels_.width(); }
-    int Height() const { return pixels_.height(); }
-    const QImage& Pixels() const { return pixels_; }
+    int Width() const { return size_.width(); }
+    int Height() const { return size_.height(); }
+    // The whole image's pixels.
+    const QImage& Pixels() const;
+    // The pixels of row y, Width() of them.
+    const QRgb* ScanLine(int y) const;
+
+    // Draws the image scaled into the rectangle with the painter's composition mode, each row part
+    // on its own when the image is held as rows, so that only what the painter's device shows of
+    // it is touched.
+    void Draw(QPainter& painter, const QRectF& target) const;
+
+    // The areas in which two images of one size may differ, top to bottom: for each row that
+    // differs, the columns from the first to the last that differ, following rows whose columns
+    // overlap joined in one area; the whole image when they are not held as rows over the same
+    // plain rows.
+    static std::vector<QRect> ChangedAreas(const CGImageMBS& before, const CGImageMBS& now);
 
 private:
-    QImage pixels_;
+    bool HeldAsRows() const { return !plainRow_.isNull(); }
+    // The image's rows that rows_ holds.
+    int RowsBottom() const;
+    // For an image held as rows: where row y comes from, as a row of rows_, or kPlain or kClear.
+    enum : int { kPlain = -1, kClear = -2 };
+    int SourceOf(int y) const;
+
+    QSize size_;
+    mutable QImage pixels_;  // for an image held as rows, made on first use
+    QImage plainRow_;
+    QImage clearRow_;
+    int clearFrom_ = 0;
+    QImage rows_;
+    int rowsTop_ = 0;
+    std::vector<bool> asOutside_;
 };
 
 // The colour bitmap seen through the grey mask bitmap: each pixel keeps its colour with alpha

@@ -6,6 +6,7 @@
 #include <QtMath>
 
 #include "guides/InputShape.h"
+#include "pack/CGImageMBS.h"
 
 namespace {
 QImage Clear(int width, int height) {
@@ -38,7 +39,7 @@ TEST(InputShape, CoversExactlyThePixelsThatAreNotFullyClear) {
     for (const Case& c : {Case{"shade with band", shade}, Case{"all clear", Clear(7, 5)},
                           Case{"one pixel", [] { QImage i = Clear(5, 5); i.setPixelColor(4, 0, Qt::black); return i; }()}}) {
         InputShape shape;
-        shape.Compute(c.image);
+        shape.Compute(CGImageMBS(c.image));
         QRegion covered;
         int area = 0;
         for (const QRect& r : shape.Rectangles()) {
@@ -56,7 +57,7 @@ TEST(InputShape, MergesEqualRowsIntoOneBand) {
     QImage image = Clear(100, 50);
     image.fill(Qt::black);
     InputShape shape;
-    shape.Compute(image);
+    shape.Compute(CGImageMBS(image));
     ASSERT_EQ(shape.Rectangles().size(), 1u);
     EXPECT_EQ(shape.Rectangles()[0], QRect(0, 0, 100, 50));
 }
@@ -73,7 +74,7 @@ TEST(InputShape, DevicePixelsAreExactlyThePaintedOnes) {
         painter.fillRect(QRect(12, 9, 4, 8), QColor(0, 0, 0, 40));
     }
     InputShape shape;
-    shape.Compute(guide);
+    shape.Compute(CGImageMBS(guide));
     for (const qreal ratio : {1.0, 2.0, 3.0, 1.25, 1.5, 1.75, 2.5}) {
         SCOPED_TRACE(ratio);
         QImage device(qCeil(guide.width() * ratio), qCeil(guide.height() * ratio), QImage::Format_ARGB32_Premultiplied);
@@ -105,16 +106,16 @@ TEST(InputShape, RereadingChangedRowsGivesTheRegionOfAFullReading) {
         {"all black again, rows wider than the change", {{QRect(0, 0, 60, 40), Qt::black}}, {{0, 20}, {25, 40}}},
     };
     InputShape incremental;
-    incremental.Compute(image);
+    incremental.Compute(CGImageMBS(image));
     for (const Step& step : steps) {
         {
             QPainter painter(&image);
             painter.setCompositionMode(QPainter::CompositionMode_Source);
             for (const Paint& p : step.paints) painter.fillRect(p.area, p.colour);
         }
-        incremental.ComputeRows(image, step.changed);
+        incremental.ComputeRows(CGImageMBS(image), step.changed);
         InputShape full;
-        full.Compute(image);
+        full.Compute(CGImageMBS(image));
         EXPECT_EQ(incremental.Rectangles(), full.Rectangles()) << step.name;
     }
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QPainter>
+#include <QRegion>
 
 #include "framework/Graphics.h"
 #include "framework/Picture.h"
@@ -115,4 +116,79 @@ TEST(CGContext, ReplacingWithAnImageIsClearingThenDrawingIt) {
     }
     EXPECT_EQ(replaced, clearedAndDrawn);
     EXPECT_EQ(replaced.pixel(2, 0), 0u);
+}
+
+// An image held as a plain row and a few rows of its own reads and draws as the whole image would:
+// its own rows where they lie (less those marked as outside), the plain row above and below them,
+// clear rows from clearFrom down, at any scale the window paints it.
+TEST(CGImage, AnImageHeldAsRowsReadsAndDrawsAsItsWholePixels) {
+    const QSize size(16, 12);
+    QImage plainRow(size.width(), 1, QImage::Format_ARGB32_Premultiplied);
+    for (int x = 0; x < size.width(); ++x) plainRow.setPixel(x, 0, x < 12 ? qRgba(0x20, 0x40, 0x80, 255) : 0u);
+    QImage rows(size.width(), 4, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < rows.height(); ++y) {
+        for (int x = 0; x < size.width(); ++x) rows.setPixel(x, y, qPremultiply(qRgba(10 * x, 60 * y, 7 * x + y, 40 + 13 * x)));
+    }
+    struct Case { const char* what; int rowsTop; double scale; };
+    const Case cases[] = {
+        {"rows inside", 3, 1}, {"rows inside, scale 2", 3, 2}, {"rows inside, scale 1.5", 3, 1.5},
+        {"rows across the top", -2, 1}, {"rows across the clear rows", 9, 2},
+    };
+    for (const Case& c : cases) {
+        const CGImageMBS image(size, plainRow, 10, rows, c.rowsTop, {false, true, false, false});
+        const QImage& whole = image.Pixels();
+        for (int y = 0; y < size.height(); ++y) {
+            const int own = y - c.rowsTop;
+            const bool held = own >= 0 && own < rows.height() && own != 1;
+            const QRgb* expected = held ? reinterpret_cast<const QRgb*>(rows.constScanLine(own))
+                                        : reinterpret_cast<const QRgb*>(plainRow.constScanLine(0));
+            for (int x = 0; x < size.width(); ++x) {
+                const QRgb want = !held && y >= 10 ? 0u : expected[x];
+                ASSERT_EQ(whole.pixel(x, y), want) << c.what << " at " << x << "," << y;
+                ASSERT_EQ(image.ScanLine(y)[x], want) << c.what << " at " << x << "," << y;
+            }
+        }
+        const QSize device = (QSizeF(size) * c.scale).toSize();
+        QImage drawn(device, QImage::Format_ARGB32_Premultiplied);
+        QImage drawnWhole(device, QImage::Format_ARGB32_Premultiplied);
+        drawn.fill(Qt::red);
+        drawnWhole.fill(Qt::red);
+        for (QImage* target : {&drawn, &drawnWhole}) {
+            QPainter painter(target);
+            painter.scale(c.scale, c.scale);
+            painter.setCompositionMode(QPainter::CompositionMode_Source);
+            if (target == &drawn) {
+                image.Draw(painter, QRectF(QPointF(), size));
+            } else {
+                painter.drawImage(QRectF(QPointF(), size), whole);
+            }
+        }
+        EXPECT_EQ(drawn, drawnWhole) << c.what;
+    }
+}
+
+// Two images held as rows differ only where the rows of either do: the areas cover every pixel
+// that differs, row by row, and nothing beyond the rows.
+TEST(CGImage, ChangedAreasCoverEveryDifferingPixelOfTheRows) {
+    const QSize size(64, 40);
+    QImage plainRow(size.width(), 1, QImage::Format_ARGB32_Premultiplied);
+    plainRow.fill(qRgba(0x20, 0x40, 0x80, 255));
+    QImage band(size.width(), 6, QImage::Format_ARGB32_Premultiplied);
+    band.fill(plainRow.pixel(0, 0));
+    for (int y = 1; y < 5; ++y) {
+        for (int x = 10; x < 30; ++x) band.setPixel(x, y, 0u);
+    }
+    const CGImageMBS before(size, plainRow, size.height(), band, 5, {});
+    const CGImageMBS after(size, plainRow, size.height(), band, 8, {});
+    const std::vector<QRect> areas = CGImageMBS::ChangedAreas(before, after);
+    QRegion covered;
+    for (const QRect& area : areas) covered += area;
+    for (int y = 0; y < size.height(); ++y) {
+        for (int x = 0; x < size.width(); ++x) {
+            if (before.ScanLine(y)[x] != after.ScanLine(y)[x]) EXPECT_TRUE(covered.contains(QPoint(x, y))) << x << "," << y;
+        }
+    }
+    EXPECT_EQ(covered.boundingRect(), QRect(10, 6, 20, 7));
+    const CGImageMBS shorter(size, plainRow, 30, band, 8, {});
+    EXPECT_EQ(CGImageMBS::ChangedAreas(after, shorter), std::vector<QRect>{QRect(QPoint(), size)});
 }
