@@ -185,7 +185,9 @@ TEST(CGImage, ChangedAreasCoverEveryDifferingPixelOfTheRows) {
     for (const QRect& area : areas) covered += area;
     for (int y = 0; y < size.height(); ++y) {
         for (int x = 0; x < size.width(); ++x) {
-            if (before.ScanLine(y)[x] != after.ScanLine(y)[x]) EXPECT_TRUE(covered.contains(QPoint(x, y))) << x << "," << y;
+            if (before.ScanLine(y)[x] != after.ScanLine(y)[x]) {
+                EXPECT_TRUE(covered.contains(QPoint(x, y))) << x << "," << y;
+            }
         }
     }
     EXPECT_EQ(covered.boundingRect(), QRect(10, 6, 20, 7));
