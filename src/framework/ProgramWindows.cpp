@@ -1,6 +1,7 @@
 #include "framework/ProgramWindows.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QPointer>
 #include <QWidget>
 #include <QWindow>
@@ -87,9 +88,41 @@ void ComeBack() {
         window->show();
     }
 }
-}  // namespace
 
-bool FloatingWindowsMayRise() {
+// Whether a window of the program may have been shown, hidden, minimized or restored since the
+// floating windows last looked: Qt sends such an event to a window at every one of these changes.
+// Until then the last answer holds, so that a still guide's tick does not walk the windows.
+class WindowChangeWatch : public QObject {
+public:
+    bool TakeChanged() { return std::exchange(changed_, false); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        switch (event->type()) {
+            case QEvent::Show:
+            case QEvent::Hide:
+            case QEvent::WindowStateChange: changed_ = true; break;
+            default: break;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    bool changed_ = true;
+};
+
+// Made with the application it watches, and gone with it.
+WindowChangeWatch& Watch() {
+    static QPointer<WindowChangeWatch> watch;
+    if (!watch) {
+        watch = new WindowChangeWatch;
+        watch->setParent(QCoreApplication::instance());
+        QCoreApplication::instance()->installEventFilter(watch);
+    }
+    return *watch;
+}
+
+bool FloatingWindowsMayRiseNow() {
     const std::vector<QWidget*> shown = ShownProgramWindows();
     // A minimized window is out of the way already.
     const bool ordinaryShown = std::any_of(shown.begin(), shown.end(), [](const QWidget* window) {
@@ -101,4 +134,12 @@ bool FloatingWindowsMayRise() {
     }
     ComeBack();
     return std::none_of(shown.begin(), shown.end(), PopUp);
+}
+}  // namespace
+
+bool FloatingWindowsMayRise() {
+    static bool mayRise = true;
+    // Taken before looking, so that the windows hidden or shown by the look are looked at again.
+    if (Watch().TakeChanged()) mayRise = FloatingWindowsMayRiseNow();
+    return mayRise;
 }
