@@ -21,7 +21,9 @@ std::unique_ptr<Desktop>& Installed() {
 // X11 gives positions in device pixels; Qt's positions are in its own units, which on a scaled
 // screen keep the screen's top left and divide the distance from it by the screen's ratio.
 QPoint FromDevicePixels(const QPoint& position) {
-    for (QScreen* screen : QGuiApplication::screens()) {
+    // Walked as a const list: a loop over Qt's returned list itself would copy it on every reading.
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    for (QScreen* screen : screens) {
         const QRect geometry = screen->geometry();
         const qreal ratio = screen->devicePixelRatio();
         const QRect device(geometry.topLeft(), geometry.size() * ratio);

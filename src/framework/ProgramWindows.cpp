@@ -97,14 +97,14 @@ public:
     bool TakeChanged() { return std::exchange(changed_, false); }
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
+    bool eventFilter(QObject*, QEvent* event) override {
         switch (event->type()) {
             case QEvent::Show:
             case QEvent::Hide:
             case QEvent::WindowStateChange: changed_ = true; break;
             default: break;
         }
-        return QObject::eventFilter(watched, event);
+        return false;
     }
 
 private:
