@@ -1,13 +1,13 @@
 #include "framework/ProgramWindows.h"
 
 #include <QApplication>
-#include <QEvent>
 #include <QPointer>
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
 #include <utility>
 
+#include "framework/ProgramWindowsWatch.h"
 #include "framework/Window.h"
 
 namespace {
@@ -89,39 +89,6 @@ void ComeBack() {
     }
 }
 
-// Whether a window of the program may have been shown, hidden, minimized or restored since the
-// floating windows last looked: Qt sends such an event to a window at every one of these changes.
-// Until then the last answer holds, so that a still guide's tick does not walk the windows.
-class WindowChangeWatch : public QObject {
-public:
-    bool TakeChanged() { return std::exchange(changed_, false); }
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        switch (event->type()) {
-            case QEvent::Show:
-            case QEvent::Hide:
-            case QEvent::WindowStateChange: changed_ = true; break;
-            default: break;
-        }
-        return false;
-    }
-
-private:
-    bool changed_ = true;
-};
-
-// Made with the application it watches, and gone with it.
-WindowChangeWatch& Watch() {
-    static QPointer<WindowChangeWatch> watch;
-    if (!watch) {
-        watch = new WindowChangeWatch;
-        watch->setParent(QCoreApplication::instance());
-        QCoreApplication::instance()->installEventFilter(watch);
-    }
-    return *watch;
-}
-
 bool FloatingWindowsMayRiseNow() {
     const std::vector<QWidget*> shown = ShownProgramWindows();
     // A minimized window is out of the way already.
@@ -137,9 +104,19 @@ bool FloatingWindowsMayRiseNow() {
 }
 }  // namespace
 
+// Until a window of the program is shown, hidden, minimized or restored, the last answer holds, so
+// that a still guide's tick does not walk the windows.
 bool FloatingWindowsMayRise() {
+    static bool changed = true;
     static bool mayRise = true;
+    // Made with the application it watches, and gone with it.
+    static QPointer<ProgramWindowsWatch> watch;
+    if (!watch) {
+        watch = new ProgramWindowsWatch([] { changed = true; });
+        watch->setParent(QCoreApplication::instance());
+        changed = true;
+    }
     // Taken before looking, so that the windows hidden or shown by the look are looked at again.
-    if (Watch().TakeChanged()) mayRise = FloatingWindowsMayRiseNow();
+    if (std::exchange(changed, false)) mayRise = FloatingWindowsMayRiseNow();
     return mayRise;
 }
