@@ -9,6 +9,7 @@
 #include <optional>
 #include <utility>
 
+#include "framework/DesktopChangeWatch.h"
 #include "pack/XcbConnection.h"
 
 namespace {
@@ -62,6 +63,12 @@ const OwnConnection* Own() {
     return &*own;
 }
 
+// The last answer of QueryPointer, from which a change watch starts.
+std::optional<RawPointerReading>& LastReading() {
+    static std::optional<RawPointerReading> last;
+    return last;
+}
+
 // Empty when the connection or the query fails.
 std::optional<xcb_query_pointer_reply_t> QueryPointer() {
     const OwnConnection* own = Own();
@@ -71,6 +78,7 @@ std::optional<xcb_query_pointer_reply_t> QueryPointer() {
     if (!reply) return std::nullopt;
     const xcb_query_pointer_reply_t copy = *reply;
     std::free(reply);
+    LastReading() = RawPointerReading{copy.root_x, copy.root_y, copy.mask};
     return copy;
 }
 
@@ -149,6 +157,7 @@ bool Desktop::WindowsMayHaveChanged() const {
     const OwnConnection* own = stackingWatches_ > 0 && OnX11() ? Own() : nullptr;
     if (own) {
         bool changed = std::exchange(watchJustStarted_, false);
+        changed = std::exchange(windowsChangedWhileWatched_, false) || changed;
         // Only what is already read: asking for more would cost a system call each tick.
         while (xcb_generic_event_t* event = xcb_poll_for_queued_event(own->connection)) {
             changed = changed || MayCoverOthers(*event);
@@ -158,6 +167,18 @@ bool Desktop::WindowsMayHaveChanged() const {
     }
 #endif
     return true;
+}
+
+std::unique_ptr<Desktop::ChangeWatch> Desktop::WatchForChange(int periodMilliseconds, std::function<void()> changed) const {
+#ifdef Q_OS_LINUX
+    const OwnConnection* own = OnX11() ? Own() : nullptr;
+    if (own && LastReading()) {
+        return std::make_unique<DesktopChangeWatch>(own->connection, own->root, *LastReading(),
+                                                    std::chrono::milliseconds(periodMilliseconds),
+                                                    windowsChangedWhileWatched_, std::move(changed));
+    }
+#endif
+    return nullptr;
 }
 
 Desktop::StackingWatch::StackingWatch() {
