@@ -6,7 +6,10 @@
 #include <cstdlib>
 
 namespace {
+// The modifier keys the program reads; lock keys and buttons wake nothing.
 constexpr uint16_t kKeysRead = XCB_MOD_MASK_SHIFT | XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1 | XCB_MOD_MASK_4;
+
+bool SameKeys(uint16_t a, uint16_t b) { return (a & kKeysRead) == (b & kKeysRead); }
 
 bool WindowReport(const xcb_generic_event_t& event) {
     switch (event.response_type & ~0x80) {
@@ -17,8 +20,6 @@ bool WindowReport(const xcb_generic_event_t& event) {
     }
 }
 }  // namespace
-
-bool DesktopChangeWatch::SameKeys(uint16_t a, uint16_t b) { return (a & kKeysRead) == (b & kKeysRead); }
 
 DesktopChangeWatch::DesktopChangeWatch(xcb_connection_t* connection, xcb_window_t root, RawPointerReading last,
                                        std::chrono::milliseconds period, bool& windowsChanged,

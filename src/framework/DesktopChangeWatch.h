@@ -32,9 +32,6 @@ public:
                        std::chrono::milliseconds period, bool& windowsChanged, std::function<void()> changed);
     ~DesktopChangeWatch() override;
 
-    // Whether the modifier keys the program reads differ between two masks.
-    static bool SameKeys(uint16_t a, uint16_t b);
-
 private:
     enum class Outcome { Stopped, PointerOrKeys, Windows };
     Outcome WatchUntilChange(RawPointerReading last, std::chrono::milliseconds period);
