@@ -42,6 +42,6 @@ private:
     std::mutex mutex_;
     std::condition_variable stopped_;
     bool stop_ = false;
-    std::thread thread_;  // last: started once everything it reads is made
+    std::thread thread_;  // started by the constructor, joined by the destructor
 };
 #endif

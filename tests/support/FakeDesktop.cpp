@@ -3,13 +3,18 @@
 #include <utility>
 
 namespace {
+// A watch may outlive its desktop (a test installs a new one before the guides go).
 class FakeWatch : public Desktop::ChangeWatch {
 public:
-    explicit FakeWatch(std::function<void()>& wake) : wake_(wake) {}
-    ~FakeWatch() override { wake_ = nullptr; }
+    FakeWatch(std::function<void()>& wake, std::weak_ptr<const bool> desktopAlive)
+        : wake_(wake), desktopAlive_(std::move(desktopAlive)) {}
+    ~FakeWatch() override {
+        if (!desktopAlive_.expired()) wake_ = nullptr;
+    }
 
 private:
     std::function<void()>& wake_;
+    std::weak_ptr<const bool> desktopAlive_;
 };
 }  // namespace
 
@@ -21,7 +26,7 @@ bool FakeDesktop::WindowsMayHaveChanged() const {
 std::unique_ptr<Desktop::ChangeWatch> FakeDesktop::WatchForChange(int periodMilliseconds, std::function<void()> changed) const {
     if (!watches) return Desktop::WatchForChange(periodMilliseconds, std::move(changed));
     wake = std::move(changed);
-    return std::make_unique<FakeWatch>(wake);
+    return std::make_unique<FakeWatch>(wake, alive_);
 }
 
 FakeDesktop& FakeDesktop::InstallNew() {

@@ -28,4 +28,7 @@ public:
 
     // Installs a fresh fake desktop and returns it; it stays installed until the next Install.
     static FakeDesktop& InstallNew();
+
+private:
+    const std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);
 };
