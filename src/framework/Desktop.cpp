@@ -9,6 +9,7 @@
 #include <optional>
 #include <utility>
 
+#include "framework/DesktopChangeWatch.h"
 #include "pack/XcbConnection.h"
 
 namespace {
@@ -21,7 +22,9 @@ std::unique_ptr<Desktop>& Installed() {
 // X11 gives positions in device pixels; Qt's positions are in its own units, which on a scaled
 // screen keep the screen's top left and divide the distance from it by the screen's ratio.
 QPoint FromDevicePixels(const QPoint& position) {
-    for (QScreen* screen : QGuiApplication::screens()) {
+    // Walked as a const list: a loop over Qt's returned list itself would copy it on every reading.
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    for (QScreen* screen : screens) {
         const QRect geometry = screen->geometry();
         const qreal ratio = screen->devicePixelRatio();
         const QRect device(geometry.topLeft(), geometry.size() * ratio);
@@ -60,6 +63,12 @@ const OwnConnection* Own() {
     return &*own;
 }
 
+// The last answer of QueryPointer, from which a change watch starts.
+std::optional<RawPointerReading>& LastReading() {
+    static std::optional<RawPointerReading> last;
+    return last;
+}
+
 // Empty when the connection or the query fails.
 std::optional<xcb_query_pointer_reply_t> QueryPointer() {
     const OwnConnection* own = Own();
@@ -69,6 +78,7 @@ std::optional<xcb_query_pointer_reply_t> QueryPointer() {
     if (!reply) return std::nullopt;
     const xcb_query_pointer_reply_t copy = *reply;
     std::free(reply);
+    LastReading() = RawPointerReading{copy.root_x, copy.root_y, copy.mask};
     return copy;
 }
 
@@ -147,6 +157,7 @@ bool Desktop::WindowsMayHaveChanged() const {
     const OwnConnection* own = stackingWatches_ > 0 && OnX11() ? Own() : nullptr;
     if (own) {
         bool changed = std::exchange(watchJustStarted_, false);
+        changed = std::exchange(windowsChangedWhileWatched_, false) || changed;
         // Only what is already read: asking for more would cost a system call each tick.
         while (xcb_generic_event_t* event = xcb_poll_for_queued_event(own->connection)) {
             changed = changed || MayCoverOthers(*event);
@@ -156,6 +167,18 @@ bool Desktop::WindowsMayHaveChanged() const {
     }
 #endif
     return true;
+}
+
+std::unique_ptr<Desktop::ChangeWatch> Desktop::WatchForChange(int periodMilliseconds, std::function<void()> changed) const {
+#ifdef Q_OS_LINUX
+    const OwnConnection* own = OnX11() ? Own() : nullptr;
+    if (own && LastReading()) {
+        return std::make_unique<DesktopChangeWatch>(own->connection, own->root, *LastReading(),
+                                                    std::chrono::milliseconds(periodMilliseconds),
+                                                    windowsChangedWhileWatched_, std::move(changed));
+    }
+#endif
+    return nullptr;
 }
 
 Desktop::StackingWatch::StackingWatch() {

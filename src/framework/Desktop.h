@@ -3,6 +3,7 @@
 #include <QPoint>
 #include <QRect>
 #include <Qt>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -24,6 +25,20 @@ public:
     // together with the pointer's readings (no round trip of its own); everywhere else, and at the
     // first call of a watch, the answer is yes.
     virtual bool WindowsMayHaveChanged() const;
+
+    // What WatchForChange returns: the watch lasts as long as the object.
+    class ChangeWatch {
+    public:
+        virtual ~ChangeWatch() = default;
+    };
+    // For a caller that has nothing to do until something changes: while the returned watch lives,
+    // the desktop checks every period whether the pointer or the modifier keys left their last
+    // reading or a window of the desktop may have been mapped, moved or restacked (then the next
+    // WindowsMayHaveChanged says so), and calls `changed` once, later on the program's thread,
+    // when one did. The real desktop watches on X11 only, on a thread of its own and without waking
+    // the program's thread meanwhile; nullptr where it cannot watch (then the caller goes on looking
+    // for itself).
+    virtual std::unique_ptr<ChangeWatch> WatchForChange(int periodMilliseconds, std::function<void()> changed) const;
 
     static Desktop& Current();
     // Replaces the desktop for the rest of the run (or until the next call); nullptr restores Qt's.
@@ -66,4 +81,5 @@ private:
     static inline std::optional<PointerState> snapshot_;
     static inline int stackingWatches_ = 0;
     static inline bool watchJustStarted_ = false;
+    static inline bool windowsChangedWhileWatched_ = false;
 };

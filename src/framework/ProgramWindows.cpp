@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "framework/ProgramWindowsWatch.h"
 #include "framework/Window.h"
 
 namespace {
@@ -87,9 +88,8 @@ void ComeBack() {
         window->show();
     }
 }
-}  // namespace
 
-bool FloatingWindowsMayRise() {
+bool FloatingWindowsMayRiseNow() {
     const std::vector<QWidget*> shown = ShownProgramWindows();
     // A minimized window is out of the way already.
     const bool ordinaryShown = std::any_of(shown.begin(), shown.end(), [](const QWidget* window) {
@@ -101,4 +101,22 @@ bool FloatingWindowsMayRise() {
     }
     ComeBack();
     return std::none_of(shown.begin(), shown.end(), PopUp);
+}
+}  // namespace
+
+// Until a window of the program is shown, hidden, minimized or restored, the last answer holds, so
+// that a still guide's tick does not walk the windows.
+bool FloatingWindowsMayRise() {
+    static bool changed = true;
+    static bool mayRise = true;
+    // Made with the application it watches, and gone with it.
+    static QPointer<ProgramWindowsWatch> watch;
+    if (!watch) {
+        watch = new ProgramWindowsWatch([] { changed = true; });
+        watch->setParent(QCoreApplication::instance());
+        changed = true;
+    }
+    // Taken before looking, so that the windows hidden or shown by the look are looked at again.
+    if (std::exchange(changed, false)) mayRise = FloatingWindowsMayRiseNow();
+    return mayRise;
 }

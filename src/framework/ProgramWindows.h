@@ -22,5 +22,6 @@ Qt::WindowFlags FloatingWindowFlags();
 // program's ordinary windows (settings, about, a dialog or message box) is shown, the floating
 // windows step aside (hide) and they come back once none is shown; while one of the program's
 // pop-up menus is open they stay as they are. Returns whether the floating windows may raise
-// themselves now: no other window of the program is shown.
+// themselves now: no other window of the program is shown. While no window of the program has been
+// shown, hidden, minimized or restored since the last call, the last answer holds without a look.
 bool FloatingWindowsMayRise();

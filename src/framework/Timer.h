@@ -2,6 +2,7 @@
 
 #include <QTimer>
 #include <functional>
+#include <memory>
 
 class Window;
 
@@ -22,15 +23,26 @@ public:
     void SetMode(Mode mode);
     Mode CurrentMode() const { return mode_; }
     void Stop();
+    // A repeating timer with nothing to do stops counting, keeping its mode and period, and keeps
+    // untilWoken (what is to wake it) until it counts again. Wake, also from inside what wakes it,
+    // has the action run from the event loop right after and the timer count again from then; it
+    // does nothing unless the timer rests.
+    void Rest(std::shared_ptr<void> untilWoken);
+    void Wake();
+    bool Resting() const { return resting_; }
 
     std::function<void()> Action;
 
 private:
     void Restart();
+    void EndRest();
     void Fire();
 
     Window* owner_;
     QTimer timer_;
     int period_ = 1000;
     Mode mode_ = ModeOff;
+    bool resting_ = false;
+    bool waking_ = false;
+    std::shared_ptr<void> untilWoken_;
 };

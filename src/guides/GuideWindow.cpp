@@ -13,6 +13,7 @@
 #include "framework/NilObjectException.h"
 #include "framework/Picture.h"
 #include "framework/ProgramWindows.h"
+#include "framework/ProgramWindowsWatch.h"
 #include "pack/BitmapMBS.h"
 #include "pack/CGContextMBS.h"
 #include "pack/CGImageMBS.h"
@@ -76,8 +77,9 @@ void GuideWindow::CreateControls0() {
     TransitionTimer.SetPeriod(100);
     TransitionTimer.SetMode(Timer::ModeSingle);
     DrawTimer.Action = [this] {
-        KeepOnTop();
+        const bool windowsAsLeft = KeepOnTop();
         DrawTimer_Action();
+        RestWhileStill(windowsAsLeft);
     };
     DrawTimer.SetPeriod(50);
     DrawTimer.SetMode(Timer::ModeMultiple);
@@ -93,12 +95,33 @@ void GuideWindow::TransitionTimer_Action() {
     transition->Release();
 }
 
-void GuideWindow::KeepOnTop() {
+bool GuideWindow::KeepOnTop() {
     // Asked every tick, so that what the desktop reports is taken in while the windows may not rise.
-    if (Desktop::Current().WindowsMayHaveChanged()) mayBeCovered_ = true;
-    if (!FloatingWindowsMayRise() || !mayBeCovered_) return;
-    RaiseFloatingWindows();
-    mayBeCovered_ = false;
+    const bool reported = Desktop::Current().WindowsMayHaveChanged();
+    if (reported) mayBeCovered_ = true;
+    if (FloatingWindowsMayRise() && mayBeCovered_) {
+        RaiseFloatingWindows();
+        mayBeCovered_ = false;
+    }
+    return !reported && !mayBeCovered_;
+}
+
+void GuideWindow::RestWhileStill(bool windowsAsLeft) {
+    constexpr int kStillTicksBeforeRest = 2;
+    const Desktop& desktop = Desktop::Current();
+    const QPoint pointer = desktop.PointerPosition();
+    const Qt::KeyboardModifiers modifiers = desktop.Modifiers();
+    const bool still = windowsAsLeft && pointer == lastPointer_ && modifiers == lastModifiers_;
+    lastPointer_ = pointer;
+    lastModifiers_ = modifiers;
+    stillTicks_ = still ? stillTicks_ + 1 : 0;
+    if (stillTicks_ < kStillTicksBeforeRest) return;
+    auto desktopWatch = desktop.WatchForChange(DrawTimer.Period(), [this] { DrawTimer.Wake(); });
+    if (!desktopWatch) return;
+    auto windowsWatch = std::make_shared<ProgramWindowsWatch>([this] { DrawTimer.Wake(); });
+    stillTicks_ = 0;
+    DrawTimer.Rest(std::make_shared<std::pair<std::shared_ptr<Desktop::ChangeWatch>, std::shared_ptr<ProgramWindowsWatch>>>(
+        std::move(desktopWatch), std::move(windowsWatch)));
 }
 
 void GuideWindow::Event_Paint(QPainter& painter) {

@@ -63,13 +63,17 @@ public:
 
     // The opening transition, once, 100 ms after creation.
     virtual void TransitionTimer_Action();
-    // The guide's tick, every 50 ms, after KeepOnTop.
+    // The guide's tick, every 50 ms, after KeepOnTop. A tick that finds the pointer, the modifier
+    // keys and the windows as the tick before did leaves nothing for the next one to do, so once
+    // two ticks in a row have found nothing new the timer rests until the desktop or the program's
+    // windows change (Desktop::WatchForChange, ProgramWindowsWatch).
     virtual void DrawTimer_Action() = 0;
     // The first step of every tick: no window manager keeps the guides above the other windows,
     // so the guide raises its windows itself once another window may have come above them
     // (Desktop::WindowsMayHaveChanged), or they step aside for the program's own windows
-    // (FloatingWindowsMayRise).
-    void KeepOnTop();
+    // (FloatingWindowsMayRise). Returns whether the windows were found as they were left: no
+    // report of a change and none that may still be covered.
+    bool KeepOnTop();
     // Clears the window and draws pic at its own size; draws nothing before the first image.
     void Event_Paint(QPainter& painter) override;
 
@@ -127,12 +131,18 @@ protected:
 private:
     template <class Step>
     void ClosingTransition(Step&& closeStep);
+    // The last step of every tick: counts the ticks in a row that found nothing new and lets the
+    // timer rest after the second.
+    void RestWhileStill(bool windowsAsLeft);
 
     int32_t openingTransitionType_;
     bool fullScreen_;
     InputShape inputShape_;
     Desktop::StackingWatch stackingWatch_;
     bool mayBeCovered_ = true;  // since the last raise, another window may have come above
+    QPoint lastPointer_;
+    Qt::KeyboardModifiers lastModifiers_;
+    int stillTicks_ = 0;
 };
 
 template <class Rebuild>

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QMenu>
+#include <QTest>
+#include <QWindow>
 #include <QWidget>
 #include <memory>
 
@@ -61,6 +63,25 @@ TEST_F(FloatingWindowsTest, AMinimizedWindowLeavesThemInPlace) {
     EXPECT_TRUE(FloatingWindowsMayRise());
     EXPECT_TRUE(guide.isVisible());
     settings.showNormal();
+    EXPECT_FALSE(FloatingWindowsMayRise());
+    EXPECT_FALSE(guide.isVisible());
+}
+
+// The window manager minimizes and restores a window through its platform window; only the
+// events Qt sends for that tell the floating windows of the change.
+TEST_F(FloatingWindowsTest, TheyFollowAWindowTheDesktopMinimizesAndRestores) {
+    settings.show();
+    EXPECT_FALSE(FloatingWindowsMayRise());
+    QWindow* platformWindow = settings.windowHandle();
+    ASSERT_NE(platformWindow, nullptr);
+
+    platformWindow->setWindowStates(Qt::WindowMinimized);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return settings.isMinimized(); }));
+    EXPECT_TRUE(FloatingWindowsMayRise());
+    EXPECT_TRUE(guide.isVisible());
+
+    platformWindow->setWindowStates(Qt::WindowNoState);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !settings.isMinimized(); }));
     EXPECT_FALSE(FloatingWindowsMayRise());
     EXPECT_FALSE(guide.isVisible());
 }

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QTest>
 #include <QWidget>
+#include <functional>
 
 #include "framework/SingleInstance.h"
 #include "guides/GuideTest.h"
@@ -92,4 +94,77 @@ TEST_F(GuideDesign, RefusedClosingTransitionLeavesTheWindowOpen) {
     guide->Event_MouseDown(0, 0);
     EXPECT_FALSE(guide->IsClosed());
     EXPECT_TRUE(PlainGuide::IsLive());
+}
+
+namespace {
+// A shown guide on a desktop that watches for changes, its ticks run by hand.
+class GuideRest : public GuideTest {
+protected:
+    void SetUp() override {
+        GuideTest::SetUp();
+        desktop->watches = true;
+        guide = PlainGuide::Instance();
+        guide->Show();
+    }
+
+    void Tick() { guide->DrawTimer.Action(); }
+
+    // Waits for the timer's next tick, which runs from the event loop.
+    bool TicksSoon() {
+        const int before = guide->ticks;
+        return QTest::qWaitFor([&] { return guide->ticks > before; }, 1000);
+    }
+
+    std::shared_ptr<PlainGuide> guide;
+};
+}  // namespace
+
+TEST_F(GuideRest, RestsOnTheSecondTickInARowThatFindsNothingNew) {
+    struct Case { const char* change; std::function<void(FakeDesktop&)> make; };
+    const Case cases[] = {
+        {"the pointer moved", [](FakeDesktop& d) { d.pointer += QPoint(0, 3); }},
+        {"a modifier key went down", [](FakeDesktop& d) { d.modifiers = Qt::AltModifier; }},
+        {"a modifier key went up", [](FakeDesktop& d) { d.modifiers = Qt::NoModifier; }},
+        {"another window may have come above", [](FakeDesktop& d) { d.windowsChanged = true; }},
+    };
+    for (const Case& c : cases) {
+        c.make(*desktop);
+        Tick();
+        EXPECT_FALSE(guide->DrawTimer.Resting()) << "the tick that finds " << c.change;
+        Tick();
+        EXPECT_FALSE(guide->DrawTimer.Resting()) << "the first still tick after " << c.change;
+        Tick();
+        EXPECT_TRUE(guide->DrawTimer.Resting()) << "the second still tick after " << c.change;
+        ASSERT_TRUE(desktop->wake);
+        desktop->wake();
+        ASSERT_TRUE(TicksSoon()) << c.change;
+        EXPECT_FALSE(desktop->wake) << "the watch is let go once the timer counts again";
+    }
+}
+
+TEST_F(GuideRest, AChangeOfTheDesktopOrOfTheProgramsWindowsWakesIt) {
+    QWidget settings;
+    struct Case { const char* change; std::function<void()> make; };
+    const Case cases[] = {
+        {"the desktop's watch saw a change", [&] { desktop->wake(); }},
+        {"a window of the program was shown", [&] { settings.show(); }},
+        {"a window of the program was hidden", [&] { settings.hide(); }},
+    };
+    for (const Case& c : cases) {
+        for (int tick = 0; tick < 3 && !guide->DrawTimer.Resting(); ++tick) Tick();
+        ASSERT_TRUE(guide->DrawTimer.Resting()) << "before " << c.change;
+        c.make();
+        EXPECT_TRUE(TicksSoon()) << c.change;
+        EXPECT_TRUE(TicksSoon()) << "the timer counts again after " << c.change;
+    }
+}
+
+// A closed guide leaves nothing watching the desktop for it.
+TEST_F(GuideRest, ClosingTheRestingGuideLetsItsWatchGo) {
+    for (int tick = 0; tick < 3; ++tick) Tick();
+    ASSERT_TRUE(guide->DrawTimer.Resting());
+    ASSERT_TRUE(desktop->wake);
+    CloseAndRelease(*guide);
+    EXPECT_FALSE(desktop->wake);
+    EXPECT_FALSE(guide->DrawTimer.Resting());
 }

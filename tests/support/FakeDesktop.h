@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+#include <memory>
 #include <vector>
 
 #include "framework/Desktop.h"
@@ -11,10 +13,22 @@ public:
     QPoint pointer{0, 0};
     Qt::KeyboardModifiers modifiers = Qt::NoModifier;
 
+    // A desktop that watches, as the real one on X11: it reports window changes only when
+    // windowsChanged is set, and hands out change watches; wake calls the `changed` of the one
+    // that lives (empty when none does).
+    bool watches = false;
+    mutable bool windowsChanged = false;
+    mutable std::function<void()> wake;
+
     std::vector<QRect> Screens() const override { return screens; }
     QPoint PointerPosition() const override { return pointer; }
     Qt::KeyboardModifiers Modifiers() const override { return modifiers; }
+    bool WindowsMayHaveChanged() const override;
+    std::unique_ptr<ChangeWatch> WatchForChange(int periodMilliseconds, std::function<void()> changed) const override;
 
     // Installs a fresh fake desktop and returns it; it stays installed until the next Install.
     static FakeDesktop& InstallNew();
+
+private:
+    const std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);
 };
