@@ -9,7 +9,10 @@
 #
 #   bench/live.sh [BUILD_DIR] [SECONDS]       defaults: build/ and 10 seconds per guide
 #
-# CPU comes from /proc/PID/stat (clock ticks of 10 ms), so 10 seconds resolve 0.1 % of a core.
+# CPU is the time on a processor of each process's threads (/proc/PID/task/*/schedstat, in
+# nanoseconds), so figures under 0.1 % of a core resolve too. A thread that starts and ends within
+# the measured time is not counted; the program's only such thread watches a still pointer, which
+# starts before the measurement and lives through it.
 # The machine's other load shows in these figures: compare rows of one run, not runs.
 set -Eeuo pipefail
 
@@ -32,19 +35,16 @@ set -- "$BUILD_DIR"
 source "$REPO/tests/e2e/lib.sh"
 exec 3>&1 >/dev/null # the rig's notes stay out of the table
 
-ticks() { # PID — user plus system clock ticks so far
-  local -a f
-  read -r -a f <"/proc/$1/stat"
-  # Fields after the command name (which has no spaces here): utime is the 14th, stime the 15th.
-  echo $((f[13] + f[14]))
+cpu_ns() { # PID — nanoseconds on a processor so far, all of the process's threads together
+  cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ total += $1 } END { printf "%.0f", total }'
 }
 
 rss_mb() { awk '/^VmRSS:/ { printf "%.0f", $2 / 1024 }' "/proc/$1/status"; }
 
 updates() { grep -c '^update ' "$APP_STDERR" || true; }
 
-percent() { # TICKS — as a share of one core over the measured time
-  awk -v t="$1" -v s="$SECONDS_PER_GUIDE" -v hz="$(getconf CLK_TCK)" 'BEGIN { printf "%.1f", 100 * t / hz / s }'
+percent() { # NANOSECONDS — as a share of one core over the measured time
+  awk -v t="$1" -v s="$SECONDS_PER_GUIDE" 'BEGIN { printf "%.2f", 100 * t / 1e9 / s }'
 }
 
 # The pointer sweeps down and up over the middle half of the screen, 6 rows a step, as a reader's
@@ -71,13 +71,13 @@ measure() { # LABEL MOVING(0|1) KIND [pref fields...]
   sleep 3 # start-up, the opening transition and the first image
   assert_app_running "the program did not stay up for $label"
   local app0 x0 c0 u0 app1 x1 c1 u1
-  app0=$(ticks "$APP_PID") x0=$(ticks "$_E2E_XVFB_PID") c0=$(ticks "$COMPOSITOR_PID") u0=$(updates)
+  app0=$(cpu_ns "$APP_PID") x0=$(cpu_ns "$_E2E_XVFB_PID") c0=$(cpu_ns "$COMPOSITOR_PID") u0=$(updates)
   if ((moving)); then
     move_pointer_for "$SECONDS_PER_GUIDE"
   else
     sleep "$SECONDS_PER_GUIDE"
   fi
-  app1=$(ticks "$APP_PID") x1=$(ticks "$_E2E_XVFB_PID") c1=$(ticks "$COMPOSITOR_PID") u1=$(updates)
+  app1=$(cpu_ns "$APP_PID") x1=$(cpu_ns "$_E2E_XVFB_PID") c1=$(cpu_ns "$COMPOSITOR_PID") u1=$(updates)
   local rss
   rss=$(rss_mb "$APP_PID")
   stop_app
@@ -85,7 +85,7 @@ measure() { # LABEL MOVING(0|1) KIND [pref fields...]
   rate=$(awk -v n=$((u1 - u0)) -v s="$SECONDS_PER_GUIDE" 'BEGIN { printf "%.1f", n / s }')
   printf '%-10s %-26s %8s%% %8s%% %8s%% %10s %8s\n' "$LIVE_SIZE" "$label" "$(percent $((app1 - app0)))" \
     "$(percent $((x1 - x0)))" "$(percent $((c1 - c0)))" "$rate" "$rss" >&3
-  LAST_PROGRAM_TICKS=$((app1 - app0))
+  LAST_PROGRAM_CPU=$((app1 - app0))
 }
 
 start_desktop "$LIVE_SIZE"
@@ -95,10 +95,10 @@ colour=0x3366cc
 measure "tray only" 0 Off
 measure "shade, pointer still" 0 Shade $colour 40 $colour 0 $colour 32 0 100 0
 measure "shade, pointer moving" 1 Shade $colour 40 $colour 0 $colour 32 0 100 0
-shade=$LAST_PROGRAM_TICKS
+shade=$LAST_PROGRAM_CPU
 measure "underline, pointer still" 0 Underline $colour 40 $colour 0 $colour 32 0 100 0
 measure "underline, pointer moving" 1 Underline $colour 40 $colour 0 $colour 32 0 100 0
-underline=$LAST_PROGRAM_TICKS
+underline=$LAST_PROGRAM_CPU
 measure "rectangle 3, pointer still" 0 Rectangle $colour 40 $colour 0 $colour 32 3 100 0
 measure "rectangle 3, pointer moving" 1 Rectangle $colour 40 $colour 0 $colour 32 3 100 0
 awk -v s="$shade" -v u="$underline" -v size="$LIVE_SIZE" \
