@@ -10,10 +10,10 @@
 #   bench/live.sh [BUILD_DIR] [SECONDS]       defaults: build/ and 10 seconds per guide
 #
 # CPU is the time on a processor of each process's threads (/proc/PID/task/*/schedstat, in
-# nanoseconds), so figures under 0.1 % of a core resolve too. A thread that starts and ends within
-# the measured time is not counted; the program's only such thread watches a still pointer, which
-# starts before the measurement and lives through it.
-# The machine's other load shows in these figures: compare rows of one run, not runs.
+# nanoseconds), so figures under 0.1 % of a core resolve too. When a thread ended or started within
+# the measured time (the program's watch on a still pointer does when the pointer moves), that sum
+# is no measure, and the process's clock ticks (/proc/PID/stat, 10 ms each, ended threads counted)
+# are taken instead.
 set -Eeuo pipefail
 
 BENCH_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -35,8 +35,26 @@ set -- "$BUILD_DIR"
 source "$REPO/tests/e2e/lib.sh"
 exec 3>&1 >/dev/null # the rig's notes stay out of the table
 
-cpu_ns() { # PID — nanoseconds on a processor so far, all of the process's threads together
-  cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ total += $1 } END { printf "%.0f", total }'
+cpu_reading() { # PID — "THREAD-IDS NANOSECONDS TICKS": its threads, their time on a processor, its ticks
+  local pid=$1 ids ns ticks
+  local -a f
+  ids=$(cd /proc/"$pid"/task && echo * | tr ' ' ,)
+  ns=$(cat /proc/"$pid"/task/*/schedstat 2>/dev/null | awk '{ total += $1 } END { printf "%.0f", total }')
+  read -r -a f <"/proc/$pid/stat"
+  # Fields after the command name (which has no spaces here): utime is the 14th, stime the 15th.
+  ticks=$((f[13] + f[14]))
+  echo "$ids $ns $ticks"
+}
+
+cpu_between() { # READING READING — nanoseconds between two readings of one process
+  local -a a b
+  read -r -a a <<<"$1"
+  read -r -a b <<<"$2"
+  if [[ ${a[0]} == "${b[0]}" ]]; then
+    echo $((b[1] - a[1]))
+  else
+    echo $(((b[2] - a[2]) * 1000000000 / $(getconf CLK_TCK)))
+  fi
 }
 
 rss_mb() { awk '/^VmRSS:/ { printf "%.0f", $2 / 1024 }' "/proc/$1/status"; }
@@ -71,21 +89,23 @@ measure() { # LABEL MOVING(0|1) KIND [pref fields...]
   sleep 3 # start-up, the opening transition and the first image
   assert_app_running "the program did not stay up for $label"
   local app0 x0 c0 u0 app1 x1 c1 u1
-  app0=$(cpu_ns "$APP_PID") x0=$(cpu_ns "$_E2E_XVFB_PID") c0=$(cpu_ns "$COMPOSITOR_PID") u0=$(updates)
+  app0=$(cpu_reading "$APP_PID") x0=$(cpu_reading "$_E2E_XVFB_PID") c0=$(cpu_reading "$COMPOSITOR_PID") u0=$(updates)
   if ((moving)); then
     move_pointer_for "$SECONDS_PER_GUIDE"
   else
     sleep "$SECONDS_PER_GUIDE"
   fi
-  app1=$(cpu_ns "$APP_PID") x1=$(cpu_ns "$_E2E_XVFB_PID") c1=$(cpu_ns "$COMPOSITOR_PID") u1=$(updates)
+  app1=$(cpu_reading "$APP_PID") x1=$(cpu_reading "$_E2E_XVFB_PID") c1=$(cpu_reading "$COMPOSITOR_PID") u1=$(updates)
   local rss
   rss=$(rss_mb "$APP_PID")
   stop_app
   local rate
   rate=$(awk -v n=$((u1 - u0)) -v s="$SECONDS_PER_GUIDE" 'BEGIN { printf "%.1f", n / s }')
-  printf '%-10s %-26s %8s%% %8s%% %8s%% %10s %8s\n' "$LIVE_SIZE" "$label" "$(percent $((app1 - app0)))" \
-    "$(percent $((x1 - x0)))" "$(percent $((c1 - c0)))" "$rate" "$rss" >&3
-  LAST_PROGRAM_CPU=$((app1 - app0))
+  local app x compositor
+  app=$(cpu_between "$app0" "$app1") x=$(cpu_between "$x0" "$x1") compositor=$(cpu_between "$c0" "$c1")
+  printf '%-10s %-26s %8s%% %8s%% %8s%% %10s %8s\n' "$LIVE_SIZE" "$label" "$(percent "$app")" \
+    "$(percent "$x")" "$(percent "$compositor")" "$rate" "$rss" >&3
+  LAST_PROGRAM_CPU=$app
 }
 
 start_desktop "$LIVE_SIZE"
