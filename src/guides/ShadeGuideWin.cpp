@@ -83,10 +83,11 @@ void ShadeGuideWin::MakeShadeImageMethod() {
         composed = QImage(rowsSize, QImage::Format_ARGB32_Premultiplied);
         if (composed.isNull()) throw NilObjectException("shade image");
     }
-    std::vector<bool> plain = ComposeDrawnRows(guideColour, drawn, composed, rows.top);
+    const QImage& plainRow = PlainRow(guideColour, screen.Width);
+    std::vector<bool> plain = ComposeDrawnRows(guideColour, plainRow, drawn, composed, rows.top);
     nextComposed_ = 1 - nextComposed_;
-    SetChangedGuideImage(std::make_shared<CGImageMBS>(QSize(screen.Width, screen.Height), PlainRow(guideColour, screen.Width),
-                                                      Height(), composed, rows.top, std::move(plain)));
+    SetChangedGuideImage(std::make_shared<CGImageMBS>(QSize(screen.Width, screen.Height), plainRow, Height(), composed, rows.top,
+                                                      std::move(plain)));
 }
 
 QRegion ShadeGuideWin::DrawMaskRows(InputShape::Rows rows, int screenWidth, bool optionKeyMenu) {
@@ -133,12 +134,13 @@ void ShadeGuideWin::MakeMaskPlain(Graphics& mask, const QRegion& area) {
 }
 
 // Only the drawn area is composed: its rows start plain (the plain row over the window, clear
-// below it), and only its rectangles are composed over that. The other rows are plain, as the rows beyond these are.
-std::vector<bool> ShadeGuideWin::ComposeDrawnRows(const QColor& guideColour, const QRegion& drawn, QImage& composed, int top) {
+// below it), and only its rectangles are composed over that. The other rows are plain, as the
+// rows beyond these are.
+std::vector<bool> ShadeGuideWin::ComposeDrawnRows(const QColor& guideColour, const QImage& plainRow, const QRegion& drawn,
+                                                  QImage& composed, int top) {
     const QRect rows(0, 0, composed.width(), composed.height());
     const QRegion area = drawn.translated(0, -top) & rows;
     std::vector<bool> plain(static_cast<size_t>(composed.height()), true);
-    const QImage& plainRow = PlainRow(guideColour, composed.width());
     for (const QRect& part : area) {
         for (int y = part.top(); y <= part.bottom(); ++y) {
             if (!plain[static_cast<size_t>(y)]) continue;
@@ -158,13 +160,15 @@ std::vector<bool> ShadeGuideWin::ComposeDrawnRows(const QColor& guideColour, con
 }
 
 const QImage& ShadeGuideWin::PlainRow(const QColor& guideColour, int screenWidth) {
+    // Kept while the colour and the widths hold, so that comparing two images' plain rows is quick.
+    const PlainRowFor wanted{guideColour.rgb(), screenWidth, std::clamp(Width(), 0, screenWidth)};
+    if (wanted == plainRowFor_ && !plainRow_.isNull()) return plainRow_;
     QImage row(screenWidth, 1, QImage::Format_ARGB32_Premultiplied);
     auto* pixels = reinterpret_cast<QRgb*>(row.scanLine(0));
-    const int coloured = std::clamp(Width(), 0, screenWidth);
-    std::fill_n(pixels, coloured, guideColour.rgb() | 0xFF000000u);
-    std::fill(pixels + coloured, pixels + screenWidth, 0u);
-    // The same row as last time is kept, so that comparing the two images' plain rows is quick.
-    if (row != plainRow_) plainRow_ = row;
+    std::fill_n(pixels, wanted.coloured, wanted.colour | 0xFF000000u);
+    std::fill(pixels + wanted.coloured, pixels + screenWidth, 0u);
+    plainRow_ = row;
+    plainRowFor_ = wanted;
     return plainRow_;
 }
 

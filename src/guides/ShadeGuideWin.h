@@ -48,7 +48,8 @@ private:
     void MakeMaskPlain(Graphics& mask, const QRegion& area);
     // The colour seen through the mask's drawn rows, into composed, whose first row is the image's
     // row top; returns which of its rows are plain instead.
-    std::vector<bool> ComposeDrawnRows(const QColor& guideColour, const QRegion& drawn, QImage& composed, int top);
+    std::vector<bool> ComposeDrawnRows(const QColor& guideColour, const QImage& plainRow, const QRegion& drawn, QImage& composed,
+                                       int top);
     // The image's plain row: the colour over the window, clear beyond it.
     const QImage& PlainRow(const QColor& guideColour, int screenWidth);
     // The top of the band as the plain guide places it, on the pointer's line.
@@ -66,4 +67,10 @@ private:
     QImage composedRows_[2];
     int nextComposed_ = 0;
     QImage plainRow_;
+    struct PlainRowFor {
+        QRgb colour = 0;
+        int width = 0;
+        int coloured = 0;  // columns over the window
+        bool operator==(const PlainRowFor&) const = default;
+    } plainRowFor_;
 };

@@ -15,8 +15,11 @@ CGImageMBS::CGImageMBS(QSize size, QImage plainRow, int clearFrom, QImage rows, 
       rowsTop_(rowsTop),
       asOutside_(std::move(asOutside)) {
     asOutside_.resize(static_cast<size_t>(rows_.height()), false);
-    clearRow_ = QImage(size.width(), 1, QImage::Format_ARGB32_Premultiplied);
-    clearRow_.fill(Qt::transparent);
+    // Clear rows are rare (a window shorter than the image): the row is made only for them.
+    if (clearFrom_ < size.height()) {
+        clearRow_ = QImage(size.width(), 1, QImage::Format_ARGB32_Premultiplied);
+        clearRow_.fill(Qt::transparent);
+    }
 }
 
 int CGImageMBS::RowsBottom() const { return rowsTop_ + rows_.height(); }
