@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "framework/DesktopChangeWatch.h"
+#include "framework/InputAlarm.h"
 #include "pack/XcbConnection.h"
 
 namespace {
@@ -44,7 +45,12 @@ bool OnX11() {
 struct OwnConnection {
     xcb_connection_t* connection;
     xcb_window_t root;
+    std::optional<xcb_sync_counter_t> idleTime;
 };
+
+// How often a change watch asks for the pointer while the desktop is quiet, where the X server
+// tells it of input: a pointer moved by a program, which is no input, is followed this late.
+constexpr std::chrono::milliseconds kQuietPeriod(1000);
 
 // The pointer query goes over a connection of the program's own: on Qt's, a thread of Qt's reads
 // the replies and hands them over, which costs more than the query itself. Made at the first use;
@@ -57,7 +63,7 @@ const OwnConnection* Own() {
         xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(connection));
         for (int i = 0; i < screenNumber && screens.rem > 0; ++i) xcb_screen_next(&screens);
         if (screens.rem <= 0) return std::nullopt;
-        return OwnConnection{connection, screens.data->root};
+        return OwnConnection{connection, screens.data->root, InputAlarm::IdleTimeCounter(connection)};
     }();
     if (!own || xcb_connection_has_error(own->connection) != 0) return nullptr;
     return &*own;
@@ -173,9 +179,9 @@ std::unique_ptr<Desktop::ChangeWatch> Desktop::WatchForChange(int periodMillisec
 #ifdef Q_OS_LINUX
     const OwnConnection* own = OnX11() ? Own() : nullptr;
     if (own && LastReading()) {
-        return std::make_unique<DesktopChangeWatch>(own->connection, own->root, *LastReading(),
-                                                    std::chrono::milliseconds(periodMilliseconds),
-                                                    windowsChangedWhileWatched_, std::move(changed));
+        const DesktopChangeWatch::Periods periods{std::chrono::milliseconds(periodMilliseconds), kQuietPeriod};
+        return std::make_unique<DesktopChangeWatch>(own->connection, own->root, own->idleTime, *LastReading(),
+                                                    periods, windowsChangedWhileWatched_, std::move(changed));
     }
 #endif
     return nullptr;

@@ -32,12 +32,14 @@ public:
         virtual ~ChangeWatch() = default;
     };
     // For a caller that has nothing to do until something changes: while the returned watch lives,
-    // the desktop checks every period whether the pointer or the modifier keys left their last
-    // reading or a window of the desktop may have been mapped, moved or restacked (then the next
+    // the desktop looks out for the pointer or the modifier keys leaving their last reading and for
+    // a window of the desktop that may have been mapped, moved or restacked (then the next
     // WindowsMayHaveChanged says so), and calls `changed` once, later on the program's thread,
-    // when one did. The real desktop watches on X11 only, on a thread of its own and without waking
-    // the program's thread meanwhile; nullptr where it cannot watch (then the caller goes on looking
-    // for itself).
+    // when one did, at most a period late. The real desktop watches on X11 only, on a thread of its
+    // own and without waking the program's thread meanwhile; where the X server tells it of input,
+    // it sleeps until input comes, so a pointer moved by a program rather than by input is followed
+    // up to a second late. nullptr where it cannot watch (then the caller goes on looking for
+    // itself).
     virtual std::unique_ptr<ChangeWatch> WatchForChange(int periodMilliseconds, std::function<void()> changed) const;
 
     static Desktop& Current();

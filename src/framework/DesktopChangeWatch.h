@@ -1,16 +1,17 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <mutex>
+#include <optional>
 #include <thread>
 
 #include "framework/Desktop.h"
 
 #ifdef Q_OS_LINUX
+#include <xcb/sync.h>
 #include <xcb/xcb.h>
 
 // The pointer and the modifier keys as one X11 query answers them.
@@ -20,28 +21,37 @@ struct RawPointerReading {
     uint16_t mask = 0;
 };
 
-// The real desktop's watch on X11: a thread of its own asks for the pointer every period over the
-// given connection (which the program's thread leaves alone meanwhile) and reads the reports of
-// windows mapped, moved or restacked that come in with the replies. At the first reading whose
-// position or modifier keys differ from `last`, the first such report, or a failed query, it calls
-// `changed` once on the program's thread, unless the watch is gone by then; `windowsChanged` is
-// set first when a report was the reason.
+// The real desktop's watch on X11: a thread of its own reads the given connection (which the
+// program's thread leaves alone meanwhile) for reports of windows mapped, moved or restacked, and
+// asks for the pointer. Where the server counts idle time, an InputAlarm tells the thread of the
+// first input after a quiet spell, and a still, quiet desktop costs one query every
+// `quietPeriod`, which only catches a pointer moved by a program; otherwise, and in the spell after
+// any input, it asks every `period`. At the first reading whose position or modifier keys differ
+// from `last`, the first such report, or a failed query, it calls `changed` once on the program's
+// thread, unless the watch is gone by then; `windowsChanged` is set first when a report was the
+// reason.
 class DesktopChangeWatch : public Desktop::ChangeWatch {
 public:
-    DesktopChangeWatch(xcb_connection_t* connection, xcb_window_t root, RawPointerReading last,
-                       std::chrono::milliseconds period, bool& windowsChanged, std::function<void()> changed);
+    struct Periods {
+        std::chrono::milliseconds period;
+        std::chrono::milliseconds quietPeriod;
+    };
+    DesktopChangeWatch(xcb_connection_t* connection, xcb_window_t root, std::optional<xcb_sync_counter_t> idleTime,
+                       RawPointerReading last, Periods periods, bool& windowsChanged, std::function<void()> changed);
     ~DesktopChangeWatch() override;
 
 private:
     enum class Outcome { Stopped, PointerOrKeys, Windows };
-    Outcome WatchUntilChange(RawPointerReading last, std::chrono::milliseconds period);
+    Outcome WatchUntilChange(std::optional<xcb_sync_counter_t> idleTime, RawPointerReading last, Periods periods);
+    // Waits until the connection brings something in, the time comes or the watch is stopped;
+    // false for the last.
+    bool WaitUntil(std::chrono::steady_clock::time_point time) const;
 
     xcb_connection_t* connection_;
     xcb_window_t root_;
     const std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
-    std::mutex mutex_;
-    std::condition_variable stopped_;
-    bool stop_ = false;
-    std::thread thread_;  // started by the constructor, joined by the destructor
+    std::atomic<bool> stop_ = false;
+    const int stopEvent_;  // an eventfd, written once to wake the thread when it is stopped
+    std::thread thread_;   // started by the constructor, joined by the destructor
 };
 #endif
