@@ -84,10 +84,10 @@ void ShadeGuideWin::MakeShadeImageMethod() {
         if (composed.isNull()) throw NilObjectException("shade image");
     }
     const QImage& plainRow = PlainRow(guideColour, screen.Width);
-    std::vector<bool> plain = ComposeDrawnRows(guideColour, plainRow, drawn, composed, rows.top);
+    std::vector<CGImageMBS::RowFrom> from = ComposeDrawnRows(guideColour, plainRow, drawn, composed, rows.top);
     nextComposed_ = 1 - nextComposed_;
     SetChangedGuideImage(std::make_shared<CGImageMBS>(QSize(screen.Width, screen.Height), plainRow, Height(), composed, rows.top,
-                                                      std::move(plain)));
+                                                      std::move(from)));
 }
 
 QRegion ShadeGuideWin::DrawMaskRows(InputShape::Rows rows, int screenWidth, bool optionKeyMenu) {
@@ -135,28 +135,50 @@ void ShadeGuideWin::MakeMaskPlain(Graphics& mask, const QRegion& area) {
 
 // Only the drawn area is composed: its rows start plain (the plain row over the window, clear
 // below it), and only its rectangles are composed over that. The other rows are plain, as the
-// rows beyond these are.
-std::vector<bool> ShadeGuideWin::ComposeDrawnRows(const QColor& guideColour, const QImage& plainRow, const QRegion& drawn,
-                                                  QImage& composed, int top) {
+// rows beyond these are. A row drawn across its whole width is composed wholly, so it needs no
+// plain start; where the mask is white all along it (the inside of the band), it is clear, which
+// the image holds as a shared clear row.
+std::vector<CGImageMBS::RowFrom> ShadeGuideWin::ComposeDrawnRows(const QColor& guideColour, const QImage& plainRow,
+                                                                 const QRegion& drawn, QImage& composed, int top) {
+    using RowFrom = CGImageMBS::RowFrom;
     const QRect rows(0, 0, composed.width(), composed.height());
     const QRegion area = drawn.translated(0, -top) & rows;
-    std::vector<bool> plain(static_cast<size_t>(composed.height()), true);
+    const QImage& mask = maskRows_->Image();
+    QRegion acrossWidth;
+    for (const QRect& part : area) {
+        if (part.width() == rows.width()) acrossWidth += part;
+    }
+    std::vector<RowFrom> from(static_cast<size_t>(composed.height()), RowFrom::Outside);
+    QRegion clearRows;
     for (const QRect& part : area) {
         for (int y = part.top(); y <= part.bottom(); ++y) {
-            if (!plain[static_cast<size_t>(y)]) continue;
-            plain[static_cast<size_t>(y)] = false;
-            if (top + y < Height()) {
+            RowFrom& row = from[static_cast<size_t>(y)];
+            if (row != RowFrom::Outside) continue;
+            row = RowFrom::Own;
+            if (acrossWidth.intersects(QRect(0, y, rows.width(), 1))) {
+                if (WhiteRow(mask, y)) {
+                    row = RowFrom::Clear;
+                    clearRows += QRect(0, y, rows.width(), 1);
+                }
+            } else if (top + y < Height()) {
                 std::memcpy(composed.scanLine(y), plainRow.constScanLine(0), static_cast<size_t>(composed.bytesPerLine()));
             } else {
                 std::memset(composed.scanLine(y), 0, static_cast<size_t>(composed.bytesPerLine()));
             }
         }
     }
-    const QImage& mask = maskRows_->Image();
     // The colour picture's rows are counted from the top of these rows.
     const QSize colourArea(Width(), Height() - top);
-    for (const QRect& part : area) ApplyMaskToArea(guideColour.rgb(), colourArea, mask, composed, part);
-    return plain;
+    for (const QRect& part : area - clearRows) ApplyMaskToArea(guideColour.rgb(), colourArea, mask, composed, part);
+    return from;
+}
+
+bool ShadeGuideWin::WhiteRow(const QImage& mask, int y) {
+    // The mask's pixels are opaque: a row is white when its first pixel is and every pixel equals
+    // the next, which the library's comparison checks faster than a loop of ours.
+    const auto* pixels = reinterpret_cast<const QRgb*>(mask.constScanLine(y));
+    const auto width = static_cast<size_t>(mask.width());
+    return width > 0 && pixels[0] == 0xFFFFFFFFu && std::memcmp(pixels, pixels + 1, (width - 1) * sizeof(QRgb)) == 0;
 }
 
 const QImage& ShadeGuideWin::PlainRow(const QColor& guideColour, int screenWidth) {

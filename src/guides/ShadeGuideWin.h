@@ -2,6 +2,7 @@
 
 #include "framework/SingleInstance.h"
 #include "guides/GuideWindow.h"
+#include "pack/CGImageMBS.h"
 
 #include <QColor>
 #include <QImage>
@@ -47,9 +48,11 @@ private:
     QRegion DrawMaskRows(InputShape::Rows rows, int screenWidth, bool optionKeyMenu);
     void MakeMaskPlain(Graphics& mask, const QRegion& area);
     // The colour seen through the mask's drawn rows, into composed, whose first row is the image's
-    // row top; returns which of its rows are plain instead.
-    std::vector<bool> ComposeDrawnRows(const QColor& guideColour, const QImage& plainRow, const QRegion& drawn, QImage& composed,
-                                       int top);
+    // row top; returns where each of its rows comes from (plain rows as outside).
+    std::vector<CGImageMBS::RowFrom> ComposeDrawnRows(const QColor& guideColour, const QImage& plainRow, const QRegion& drawn,
+                                                      QImage& composed, int top);
+    // Whether row y of the mask is white all along.
+    static bool WhiteRow(const QImage& mask, int y);
     // The image's plain row: the colour over the window, clear beyond it.
     const QImage& PlainRow(const QColor& guideColour, int screenWidth);
     // The top of the band as the plain guide places it, on the pointer's line.

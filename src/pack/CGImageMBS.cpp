@@ -7,25 +7,38 @@
 #include "framework/Picture.h"
 #include "pack/BitmapMBS.h"
 
-CGImageMBS::CGImageMBS(QSize size, QImage plainRow, int clearFrom, QImage rows, int rowsTop, std::vector<bool> asOutside)
+namespace {
+// One clear row per width, shared by the images made at that width.
+const QImage& SharedClearRow(int width) {
+    static QImage row;
+    if (row.width() != width) {
+        row = QImage(width, 1, QImage::Format_ARGB32_Premultiplied);
+        row.fill(Qt::transparent);
+    }
+    return row;
+}
+}  // namespace
+
+CGImageMBS::CGImageMBS(QSize size, QImage plainRow, int clearFrom, QImage rows, int rowsTop, std::vector<RowFrom> from)
     : size_(size),
       plainRow_(std::move(plainRow)),
       clearFrom_(clearFrom),
       rows_(std::move(rows)),
       rowsTop_(rowsTop),
-      asOutside_(std::move(asOutside)) {
-    asOutside_.resize(static_cast<size_t>(rows_.height()), false);
-    // Clear rows are rare (a window shorter than the image): the row is made only for them.
-    if (clearFrom_ < size.height()) {
-        clearRow_ = QImage(size.width(), 1, QImage::Format_ARGB32_Premultiplied);
-        clearRow_.fill(Qt::transparent);
-    }
+      from_(std::move(from)) {
+    from_.resize(static_cast<size_t>(rows_.height()), RowFrom::Own);
+    const bool anyClear = clearFrom_ < size.height() || std::find(from_.begin(), from_.end(), RowFrom::Clear) != from_.end();
+    if (anyClear) clearRow_ = SharedClearRow(size.width());
 }
 
 int CGImageMBS::RowsBottom() const { return rowsTop_ + rows_.height(); }
 
 int CGImageMBS::SourceOf(int y) const {
-    if (y >= rowsTop_ && y < RowsBottom() && !asOutside_[static_cast<size_t>(y - rowsTop_)]) return y - rowsTop_;
+    if (y >= rowsTop_ && y < RowsBottom()) {
+        const RowFrom from = from_[static_cast<size_t>(y - rowsTop_)];
+        if (from == RowFrom::Own) return y - rowsTop_;
+        if (from == RowFrom::Clear) return kClear;
+    }
     return y < clearFrom_ ? kPlain : kClear;
 }
 

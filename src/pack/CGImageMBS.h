@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QRect>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -17,11 +18,14 @@ class QRectF;
 class CGImageMBS {
 public:
     explicit CGImageMBS(QImage pixels) : size_(pixels.size()), pixels_(std::move(pixels)) {}
+    // Where a row of an image held as rows comes from: its own pixels, what the image has outside
+    // its rows, or fully clear.
+    enum class RowFrom : uint8_t { Own, Outside, Clear };
     // An image of the given size whose rows are plainRow (one row of the image's width) down to
     // clearFrom, fully clear from there, except the rows from rowsTop that rows holds (of the same
-    // width; its rows beyond the image are not part of it). Rows of rows for which asOutside is
-    // true are not read: the image has there what it has outside rows.
-    CGImageMBS(QSize size, QImage plainRow, int clearFrom, QImage rows, int rowsTop, std::vector<bool> asOutside);
+    // width; its rows beyond the image are not part of it). Each row of rows is taken as `from`
+    // says (Own where it says nothing); only Own rows are read.
+    CGImageMBS(QSize size, QImage plainRow, int clearFrom, QImage rows, int rowsTop, std::vector<RowFrom> from);
 
     int Width() const { return size_.width(); }
     int Height() const { return size_.height(); }
@@ -52,11 +56,11 @@ private:
     QSize size_;
     mutable QImage pixels_;  // for an image held as rows, made on first use
     QImage plainRow_;
-    QImage clearRow_;
+    QImage clearRow_;  // shared by every image of its width, so that clear rows of two compare unread
     int clearFrom_ = 0;
     QImage rows_;
     int rowsTop_ = 0;
-    std::vector<bool> asOutside_;
+    std::vector<RowFrom> from_;
 };
 
 // The colour bitmap seen through the grey mask bitmap: each pixel keeps its colour with alpha

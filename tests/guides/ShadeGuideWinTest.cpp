@@ -81,6 +81,15 @@ TEST_F(ShadeGuide, BandIsClearAroundThePointersLineAndTheRestTinted) {
             EXPECT_EQ(AlphaAt(*guide, 640, bottom), 255);
         }
         EXPECT_EQ(guide->pic->Pixels().pixel(5, bottom < 790 ? 795 : 5), qRgb(0x20, 0x40, 0x80));
+        // The band's ends are rounded: its first and last rows keep the tint at the screen's
+        // edges, while its middle rows are clear from edge to edge.
+        if (c.expectedTop >= 0 && bottom <= 800) {
+            EXPECT_GT(AlphaAt(*guide, 0, c.expectedTop), 0) << c.pointerY;
+            EXPECT_GT(AlphaAt(*guide, 1279, bottom - 1), 0) << c.pointerY;
+            const int middle = c.expectedTop + c.height / 2;
+            EXPECT_EQ(AlphaAt(*guide, 0, middle), 0) << c.pointerY;
+            EXPECT_EQ(AlphaAt(*guide, 1279, middle), 0) << c.pointerY;
+        }
         guide->Close();
         WindowRegistry::ReleaseClosedWindows();
     }

@@ -119,13 +119,14 @@ TEST(CGContext, ReplacingWithAnImageIsClearingThenDrawingIt) {
 }
 
 // An image held as a plain row and a few rows of its own reads and draws as the whole image would:
-// its own rows where they lie (less those marked as outside), the plain row above and below them,
-// clear rows from clearFrom down, at any scale the window paints it.
+// its own rows where they lie (less those taken from outside, and those marked clear), the plain
+// row above and below them, clear rows from clearFrom down, at any scale the window paints it.
 TEST(CGImage, AnImageHeldAsRowsReadsAndDrawsAsItsWholePixels) {
+    using RowFrom = CGImageMBS::RowFrom;
     const QSize size(16, 12);
     QImage plainRow(size.width(), 1, QImage::Format_ARGB32_Premultiplied);
     for (int x = 0; x < size.width(); ++x) plainRow.setPixel(x, 0, x < 12 ? qRgba(0x20, 0x40, 0x80, 255) : 0u);
-    QImage rows(size.width(), 4, QImage::Format_ARGB32_Premultiplied);
+    QImage rows(size.width(), 5, QImage::Format_ARGB32_Premultiplied);
     for (int y = 0; y < rows.height(); ++y) {
         for (int x = 0; x < size.width(); ++x) rows.setPixel(x, y, qPremultiply(qRgba(10 * x, 60 * y, 7 * x + y, 40 + 13 * x)));
     }
@@ -135,15 +136,18 @@ TEST(CGImage, AnImageHeldAsRowsReadsAndDrawsAsItsWholePixels) {
         {"rows across the top", -2, 1}, {"rows across the clear rows", 9, 2},
     };
     for (const Case& c : cases) {
-        const CGImageMBS image(size, plainRow, 10, rows, c.rowsTop, {false, true, false, false});
+        const CGImageMBS image(size, plainRow, 10, rows, c.rowsTop,
+                               {RowFrom::Own, RowFrom::Outside, RowFrom::Own, RowFrom::Clear, RowFrom::Own});
         const QImage& whole = image.Pixels();
         for (int y = 0; y < size.height(); ++y) {
             const int own = y - c.rowsTop;
-            const bool held = own >= 0 && own < rows.height() && own != 1;
+            const bool inRows = own >= 0 && own < rows.height();
+            const bool held = inRows && own != 1 && own != 3;
+            const bool clear = (inRows && own == 3) || (!held && y >= 10);
             const QRgb* expected = held ? reinterpret_cast<const QRgb*>(rows.constScanLine(own))
                                         : reinterpret_cast<const QRgb*>(plainRow.constScanLine(0));
             for (int x = 0; x < size.width(); ++x) {
-                const QRgb want = !held && y >= 10 ? 0u : expected[x];
+                const QRgb want = clear ? 0u : expected[x];
                 ASSERT_EQ(whole.pixel(x, y), want) << c.what << " at " << x << "," << y;
                 ASSERT_EQ(image.ScanLine(y)[x], want) << c.what << " at " << x << "," << y;
             }
