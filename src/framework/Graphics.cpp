@@ -115,8 +115,15 @@ void Graphics::DrawString(const QString& text, int x, int baseline) {
 }
 
 double Graphics::StringWidth(const QString& text) {
-    const ResolvedFont& font = Font();
-    return QFontMetricsF(font.font, &picture_.image_).horizontalAdvance(Displayable(text, font));
+    constexpr std::size_t kWidthsKept = 8;
+    ResolvedFont& font = Font();
+    for (const auto& [measured, width] : font.widths) {
+        if (measured == text) return width;
+    }
+    const double width = QFontMetricsF(font.font, &picture_.image_).horizontalAdvance(Displayable(text, font));
+    if (font.widths.size() == kWidthsKept) font.widths.erase(font.widths.begin());
+    font.widths.emplace_back(text, width);
+    return width;
 }
 
 QPainter& Graphics::Painter() {
@@ -141,11 +148,11 @@ void Graphics::Finish() {
     if (painter_.isActive()) painter_.end();
 }
 
-const Graphics::ResolvedFont& Graphics::Font() {
+Graphics::ResolvedFont& Graphics::Font() {
     if (font_.size != TextSize || font_.family != TextFont || font_.bold != Bold || font_.italic != Italic) {
         QFont font = FontFor(TextFont, TextSize, Bold, Italic);
         const bool hasLogoGlyph = QRawFont::fromFont(font).supportsCharacter(char32_t(kLogoCharacter));
-        font_ = {TextFont, TextSize, Bold, Italic, font, hasLogoGlyph};
+        font_ = {TextFont, TextSize, Bold, Italic, font, hasLogoGlyph, {}};
     }
     return font_;
 }

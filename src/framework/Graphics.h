@@ -6,6 +6,8 @@
 #include <QRegion>
 #include <QString>
 #include <memory>
+#include <utility>
+#include <vector>
 
 class Picture;
 
@@ -83,13 +85,16 @@ private:
         bool italic = false;
         QFont font;
         bool hasLogoGlyph = false;
+        // Texts measured in this font: a guide measures the same few on every redraw, and
+        // shaping them again costs more than the rest of a small drawing.
+        std::vector<std::pair<QString, double>> widths;
     };
 
     QPainter& Painter();
     void Touch(const QRect& area) { drawnArea_ += area; }
     // Ends the painter, so that the picture's pixels are final and free to be shared.
     void Finish();
-    const ResolvedFont& Font();
+    ResolvedFont& Font();
     static QString Displayable(const QString& text, const ResolvedFont& font);
 
     Picture& picture_;
