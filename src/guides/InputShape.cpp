@@ -62,15 +62,35 @@ void InputShape::ScanRows(const CGImageMBS& image, int top, int bottom, std::vec
     }
 }
 
+namespace {
+// Runs are long: blocks of pixels that are all clear, or all not, are passed over a block at a
+// time, with no branch per pixel.
+constexpr int kBlock = 8;
+
+bool ClearBlock(const QRgb* pixels) {
+    QRgb any = 0;
+    for (int i = 0; i < kBlock; ++i) any |= pixels[i];
+    return (any & 0xFF000000u) == 0;
+}
+
+bool ShownBlock(const QRgb* pixels) {
+    bool all = true;
+    for (int i = 0; i < kBlock; ++i) all &= (pixels[i] & 0xFF000000u) != 0;
+    return all;
+}
+}  // namespace
+
 void InputShape::RowRuns(const CGImageMBS& image, int y) {
     rowRuns_.clear();
     const auto* pixels = image.ScanLine(y);
     const int width = image.Width();
     int x = 0;
     while (x < width) {
+        while (x + kBlock <= width && ClearBlock(pixels + x)) x += kBlock;
         while (x < width && qAlpha(pixels[x]) == 0) ++x;
         if (x == width) break;
         const int left = x;
+        while (x + kBlock <= width && ShownBlock(pixels + x)) x += kBlock;
         while (x < width && qAlpha(pixels[x]) != 0) ++x;
         rowRuns_.emplace_back(left, x);
     }
