@@ -106,7 +106,9 @@ void Graphics::DrawString(const QString& text, int x, int baseline) {
     const QString shown = Displayable(text, font);
     // The metrics' rectangle covers the glyphs' pixels; the margin takes their antialiased edges.
     constexpr int kEdge = 2;
-    const QRectF glyphs = QFontMetricsF(font.font, &picture_.image_).boundingRect(shown).translated(x, baseline);
+    ResolvedFont::Measures& measures = MeasuresOf(text);
+    if (!measures.glyphs) measures.glyphs = QFontMetricsF(font.font, &picture_.image_).boundingRect(shown);
+    const QRectF glyphs = measures.glyphs->translated(x, baseline);
     Touch(glyphs.toAlignedRect().adjusted(-kEdge, -kEdge, kEdge, kEdge));
     QPainter& painter = Painter();
     painter.setFont(font.font);
@@ -115,15 +117,21 @@ void Graphics::DrawString(const QString& text, int x, int baseline) {
 }
 
 double Graphics::StringWidth(const QString& text) {
-    constexpr std::size_t kWidthsKept = 8;
-    ResolvedFont& font = Font();
-    for (const auto& [measured, width] : font.widths) {
-        if (measured == text) return width;
+    ResolvedFont::Measures& measures = MeasuresOf(text);
+    if (!measures.width) {
+        const ResolvedFont& font = Font();
+        measures.width = QFontMetricsF(font.font, &picture_.image_).horizontalAdvance(Displayable(text, font));
     }
-    const double width = QFontMetricsF(font.font, &picture_.image_).horizontalAdvance(Displayable(text, font));
-    if (font.widths.size() == kWidthsKept) font.widths.erase(font.widths.begin());
-    font.widths.emplace_back(text, width);
-    return width;
+    return *measures.width;
+}
+
+Graphics::ResolvedFont::Measures& Graphics::MeasuresOf(const QString& text) {
+    constexpr std::size_t kTextsKept = 8;
+    std::vector<ResolvedFont::Measures>& measured = Font().measured;
+    const auto known = std::find_if(measured.begin(), measured.end(), [&](const auto& m) { return m.text == text; });
+    if (known != measured.end()) return *known;
+    if (measured.size() == kTextsKept) measured.erase(measured.begin());
+    return measured.emplace_back(ResolvedFont::Measures{text, std::nullopt, std::nullopt});
 }
 
 QPainter& Graphics::Painter() {

@@ -6,7 +6,7 @@
 #include <QRegion>
 #include <QString>
 #include <memory>
-#include <utility>
+#include <optional>
 #include <vector>
 
 class Picture;
@@ -85,9 +85,14 @@ private:
         bool italic = false;
         QFont font;
         bool hasLogoGlyph = false;
-        // Texts measured in this font: a guide measures the same few on every redraw, and
-        // shaping them again costs more than the rest of a small drawing.
-        std::vector<std::pair<QString, double>> widths;
+        // Texts measured in this font: a guide measures and draws the same few on every redraw,
+        // and shaping them again costs more than the rest of a small drawing.
+        struct Measures {
+            QString text;
+            std::optional<double> width;
+            std::optional<QRectF> glyphs;  // around the glyphs drawn at the origin's baseline
+        };
+        std::vector<Measures> measured;
     };
 
     QPainter& Painter();
@@ -96,6 +101,8 @@ private:
     void Finish();
     ResolvedFont& Font();
     static QString Displayable(const QString& text, const ResolvedFont& font);
+    // What is known of the text in the current font, kept for the last few texts.
+    ResolvedFont::Measures& MeasuresOf(const QString& text);
 
     Picture& picture_;
     QPainter painter_;
