@@ -110,14 +110,8 @@ bool ProgramWindow(xcb_window_t id) {
 // The program's own windows do not count: raising one that lies under another of them (a guide
 // under its overlay) restacks it, and that report would raise them again on every tick.
 bool MayCoverOthers(const xcb_generic_event_t& event) {
-    xcb_window_t window = XCB_WINDOW_NONE;
-    switch (event.response_type & ~0x80) {
-        case XCB_MAP_NOTIFY: window = reinterpret_cast<const xcb_map_notify_event_t&>(event).window; break;
-        case XCB_CONFIGURE_NOTIFY: window = reinterpret_cast<const xcb_configure_notify_event_t&>(event).window; break;
-        case XCB_CIRCULATE_NOTIFY: window = reinterpret_cast<const xcb_circulate_notify_event_t&>(event).window; break;
-        default: return false;
-    }
-    return !ProgramWindow(window);
+    const xcb_window_t window = ReportedWindow(event);
+    return window != XCB_WINDOW_NONE && !ProgramWindow(window);
 }
 
 Qt::KeyboardModifiers ModifiersOf(uint16_t mask) {

@@ -24,15 +24,16 @@ constexpr std::chrono::milliseconds kQuietSpell(200);
 
 bool SameKeys(uint16_t a, uint16_t b) { return (a & kKeysRead) == (b & kKeysRead); }
 
-bool WindowReport(const xcb_generic_event_t& event) {
+}  // namespace
+
+xcb_window_t ReportedWindow(const xcb_generic_event_t& event) {
     switch (event.response_type & ~0x80) {
-        case XCB_MAP_NOTIFY:
-        case XCB_CONFIGURE_NOTIFY:
-        case XCB_CIRCULATE_NOTIFY: return true;
-        default: return false;
+        case XCB_MAP_NOTIFY: return reinterpret_cast<const xcb_map_notify_event_t&>(event).window;
+        case XCB_CONFIGURE_NOTIFY: return reinterpret_cast<const xcb_configure_notify_event_t&>(event).window;
+        case XCB_CIRCULATE_NOTIFY: return reinterpret_cast<const xcb_circulate_notify_event_t&>(event).window;
+        default: return XCB_WINDOW_NONE;
     }
 }
-}  // namespace
 
 DesktopChangeWatch::DesktopChangeWatch(xcb_connection_t* connection, xcb_window_t root,
                                        std::optional<xcb_sync_counter_t> idleTime, RawPointerReading last,
@@ -83,7 +84,7 @@ DesktopChangeWatch::Outcome DesktopChangeWatch::WatchUntilChange(std::optional<x
         // What the connection has brought in so far: reports of windows, and the alarm.
         bool windows = false;
         while (xcb_generic_event_t* event = xcb_poll_for_event(connection_)) {
-            windows = windows || WindowReport(*event);
+            windows = windows || ReportedWindow(*event) != XCB_WINDOW_NONE;
             if (alarm && alarm->Fired(*event)) next = std::chrono::steady_clock::now();
             std::free(event);
         }

@@ -21,6 +21,10 @@ struct RawPointerReading {
     uint16_t mask = 0;
 };
 
+// The window a report of a window mapped, configured (moved, resized, restacked) or circulated
+// is about; XCB_WINDOW_NONE for any other event.
+xcb_window_t ReportedWindow(const xcb_generic_event_t& event);
+
 // The real desktop's watch on X11: a thread of its own reads the given connection (which the
 // program's thread leaves alone meanwhile) for reports of windows mapped, moved or restacked, and
 // asks for the pointer. Where the server counts idle time, an InputAlarm tells the thread of the
