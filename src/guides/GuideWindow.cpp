@@ -3,7 +3,9 @@
 #include <QWidget>
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
+#include <memory>
 #include <utility>
 
 #include "core/GlobalModule.h"
@@ -24,6 +26,14 @@
 
 namespace {
 constexpr double kTransitionSeconds = 0.5;
+
+// What wakes a resting guide's timer: the desktop's watch, and a watch on the program's windows.
+struct RestWatches {
+    RestWatches(std::unique_ptr<Desktop::ChangeWatch> desktopWatch, std::function<void()> wake)
+        : desktop(std::move(desktopWatch)), programWindows(std::move(wake)) {}
+    std::unique_ptr<Desktop::ChangeWatch> desktop;
+    ProgramWindowsWatch programWindows;
+};
 
 CGSTransitionRequestMBS TransitionRequest(const CGSConnectionMBS& connection, Window& window, int32_t type) {
     CGSTransitionRequestMBS request;
@@ -118,10 +128,8 @@ void GuideWindow::RestWhileStill(bool windowsAsLeft) {
     if (stillTicks_ < kStillTicksBeforeRest) return;
     auto desktopWatch = desktop.WatchForChange(DrawTimer.Period(), [this] { DrawTimer.Wake(); });
     if (!desktopWatch) return;
-    auto windowsWatch = std::make_shared<ProgramWindowsWatch>([this] { DrawTimer.Wake(); });
     stillTicks_ = 0;
-    DrawTimer.Rest(std::make_shared<std::pair<std::shared_ptr<Desktop::ChangeWatch>, std::shared_ptr<ProgramWindowsWatch>>>(
-        std::move(desktopWatch), std::move(windowsWatch)));
+    DrawTimer.Rest(std::make_shared<RestWatches>(std::move(desktopWatch), [this] { DrawTimer.Wake(); }));
 }
 
 void GuideWindow::Event_Paint(QPainter& painter) {

@@ -27,6 +27,14 @@ constexpr int kArrowZone = 32;
 constexpr int kRowsAboveBand = 80;
 constexpr int kRowsBelowMenuBand = 104;
 
+// Whether row y of the mask is white all along.
+bool WhiteRow(const QImage& mask, int y) {
+    // The mask's pixels are opaque: a row is white when its first pixel is and every pixel equals
+    // the next, which the library's comparison checks faster than a loop of ours.
+    const auto* pixels = reinterpret_cast<const QRgb*>(mask.constScanLine(y));
+    const auto width = static_cast<size_t>(mask.width());
+    return width > 0 && pixels[0] == 0xFFFFFFFFu && std::memcmp(pixels, pixels + 1, (width - 1) * sizeof(QRgb)) == 0;
+}
 }  // namespace
 
 ShadeGuideWin::ShadeGuideWin() : GuideWindow(CGSFlip, true) {}
@@ -171,14 +179,6 @@ std::vector<CGImageMBS::RowFrom> ShadeGuideWin::ComposeDrawnRows(const QColor& g
     const QSize colourArea(Width(), Height() - top);
     for (const QRect& part : area - clearRows) ApplyMaskToArea(guideColour.rgb(), colourArea, mask, composed, part);
     return from;
-}
-
-bool ShadeGuideWin::WhiteRow(const QImage& mask, int y) {
-    // The mask's pixels are opaque: a row is white when its first pixel is and every pixel equals
-    // the next, which the library's comparison checks faster than a loop of ours.
-    const auto* pixels = reinterpret_cast<const QRgb*>(mask.constScanLine(y));
-    const auto width = static_cast<size_t>(mask.width());
-    return width > 0 && pixels[0] == 0xFFFFFFFFu && std::memcmp(pixels, pixels + 1, (width - 1) * sizeof(QRgb)) == 0;
 }
 
 const QImage& ShadeGuideWin::PlainRow(const QColor& guideColour, int screenWidth) {

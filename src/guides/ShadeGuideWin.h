@@ -51,8 +51,6 @@ private:
     // row top; returns where each of its rows comes from (plain rows as outside).
     std::vector<CGImageMBS::RowFrom> ComposeDrawnRows(const QColor& guideColour, const QImage& plainRow, const QRegion& drawn,
                                                       QImage& composed, int top);
-    // Whether row y of the mask is white all along.
-    static bool WhiteRow(const QImage& mask, int y);
     // The image's plain row: the colour over the window, clear beyond it.
     const QImage& PlainRow(const QColor& guideColour, int screenWidth);
     // The top of the band as the plain guide places it, on the pointer's line.
