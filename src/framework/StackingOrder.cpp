@@ -1,0 +1,176 @@
+#include "framework/StackingOrder.h"
+
+#ifdef Q_OS_LINUX
+#include <algorithm>
+#include <utility>
+
+namespace {
+template <class Event>
+const Event& As(const xcb_generic_event_t& event) {
+    return reinterpret_cast<const Event&>(event);
+}
+}  // namespace
+
+StackingOrder::StackingOrder(uint32_t resourceIdMask, uint32_t programBase)
+    : resourceIdMask_(resourceIdMask), programBase_(programBase) {}
+
+void StackingOrder::Reset(std::vector<TopLevel> bottomFirst) {
+    windows_ = std::move(bottomFirst);
+    lastPlaced_.clear();
+    placedWindowChanged_ = false;
+}
+
+StackingOrder::Windows::iterator StackingOrder::Find(Windows& windows, xcb_window_t id) {
+    return std::find_if(windows.begin(), windows.end(), [id](const TopLevel& window) { return window.id == id; });
+}
+
+StackingOrder::Windows::const_iterator StackingOrder::Find(const Windows& windows, xcb_window_t id) {
+    return std::find_if(windows.begin(), windows.end(), [id](const TopLevel& window) { return window.id == id; });
+}
+
+bool StackingOrder::MoveAbove(Windows& windows, xcb_window_t id, xcb_window_t sibling) {
+    const auto at = Find(windows, id);
+    if (at == windows.end()) return false;
+    const TopLevel moved = *at;
+    const auto before = at - windows.begin();
+    windows.erase(at);
+    auto to = windows.begin();
+    if (sibling != XCB_WINDOW_NONE) {
+        const auto below = Find(windows, sibling);
+        to = below == windows.end() ? windows.end() : std::next(below);
+    }
+    const auto after = to - windows.begin();
+    windows.insert(to, moved);
+    return after != before;
+}
+
+bool StackingOrder::OfOtherClient(xcb_window_t id) const { return (id & ~resourceIdMask_) != programBase_; }
+
+bool StackingOrder::Managed(const TopLevel& window) const { return !window.overrideRedirect || window.holdsOtherClient; }
+
+void StackingOrder::NoteChange(xcb_window_t id, bool changed) {
+    if (changed && std::find(lastPlaced_.begin(), lastPlaced_.end(), id) != lastPlaced_.end()) {
+        placedWindowChanged_ = true;
+    }
+}
+
+void StackingOrder::Apply(const xcb_generic_event_t& event, xcb_window_t root) {
+    switch (event.response_type & ~0x80) {
+        case XCB_CREATE_NOTIFY: {
+            const auto& created = As<xcb_create_notify_event_t>(event);
+            if (created.parent != root || Find(windows_, created.window) != windows_.end()) return;
+            windows_.push_back({created.window, created.override_redirect != 0, false, false});
+            NoteChange(created.window, true);
+            return;
+        }
+        case XCB_DESTROY_NOTIFY: {
+            const auto& destroyed = As<xcb_destroy_notify_event_t>(event);
+            if (destroyed.event != root) return;
+            const auto at = Find(windows_, destroyed.window);
+            if (at != windows_.end()) windows_.erase(at);
+            return;
+        }
+        case XCB_MAP_NOTIFY:
+        case XCB_UNMAP_NOTIFY: {
+            const bool mapping = (event.response_type & ~0x80) == XCB_MAP_NOTIFY;
+            const auto& map = As<xcb_map_notify_event_t>(event);  // the two share their layout up to here
+            if (map.event != root) return;
+            const auto at = Find(windows_, map.window);
+            if (at == windows_.end()) return;
+            const bool changed = at->mapped != mapping;
+            at->mapped = mapping;
+            if (mapping) at->overrideRedirect = map.override_redirect != 0;
+            NoteChange(map.window, changed);
+            return;
+        }
+        case XCB_CONFIGURE_NOTIFY: {
+            const auto& configured = As<xcb_configure_notify_event_t>(event);
+            if (configured.event != root) return;
+            const auto at = Find(windows_, configured.window);
+            if (at == windows_.end()) return;
+            at->overrideRedirect = configured.override_redirect != 0;
+            NoteChange(configured.window, MoveAbove(windows_, configured.window, configured.above_sibling));
+            return;
+        }
+        case XCB_CIRCULATE_NOTIFY: {
+            const auto& circulated = As<xcb_circulate_notify_event_t>(event);
+            if (circulated.event != root) return;
+            const auto at = Find(windows_, circulated.window);
+            if (at == windows_.end()) return;
+            const xcb_window_t sibling =
+                circulated.place == XCB_PLACE_ON_TOP ? windows_.back().id : static_cast<xcb_window_t>(XCB_WINDOW_NONE);
+            if (sibling != circulated.window) NoteChange(circulated.window, MoveAbove(windows_, circulated.window, sibling));
+            return;
+        }
+        case XCB_REPARENT_NOTIFY: {
+            const auto& reparented = As<xcb_reparent_notify_event_t>(event);
+            if (reparented.event != root) return;
+            if (reparented.parent == root) {
+                // Unmapped until its MapNotify, which follows when it was mapped before.
+                if (Find(windows_, reparented.window) != windows_.end()) return;
+                windows_.push_back({reparented.window, reparented.override_redirect != 0, false, false});
+                NoteChange(reparented.window, true);
+                return;
+            }
+            const auto at = Find(windows_, reparented.window);
+            if (at != windows_.end()) windows_.erase(at);
+            const auto parent = Find(windows_, reparented.parent);
+            const bool otherClient = ((reparented.window ^ reparented.parent) & ~resourceIdMask_) != 0;
+            if (parent != windows_.end() && otherClient) parent->holdsOtherClient = true;
+            return;
+        }
+        default:
+            return;
+    }
+}
+
+bool StackingOrder::Undisturbed(const std::vector<xcb_window_t>& floating) const {
+    if (floating != lastPlaced_ || placedWindowChanged_) return false;
+    // The placed windows in their order, and nothing managed above the lowest of them.
+    auto next = floating.begin();
+    bool reachedFloating = false;
+    for (const TopLevel& window : windows_) {
+        if (!window.mapped) continue;
+        const auto placed = std::find(floating.begin(), floating.end(), window.id);
+        if (placed != floating.end()) {
+            if (placed < next) return false;
+            next = std::next(placed);
+            reachedFloating = true;
+        } else if (reachedFloating && OfOtherClient(window.id) && Managed(window)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool StackingOrder::LastPlacedInPlace() const { return Undisturbed(lastPlaced_); }
+
+std::vector<StackingOrder::Restack> StackingOrder::Place(const std::vector<xcb_window_t>& floatingBottomFirst) {
+    if (Undisturbed(floatingBottomFirst)) return {};
+    lastPlaced_ = floatingBottomFirst;
+    placedWindowChanged_ = false;
+
+    xcb_window_t below = XCB_WINDOW_NONE;
+    const auto topmostManaged = std::find_if(windows_.rbegin(), windows_.rend(), [this](const TopLevel& window) {
+        return window.mapped && OfOtherClient(window.id) && Managed(window);
+    });
+    if (topmostManaged != windows_.rend()) below = topmostManaged->id;
+
+    std::vector<Restack> restacks;
+    for (const xcb_window_t id : floatingBottomFirst) {
+        const auto at = Find(windows_, id);
+        if (at == windows_.end() || !at->mapped) continue;
+        // Just above `below`: nothing of another client mapped between the two.
+        const auto from = below == XCB_WINDOW_NONE ? windows_.begin() : std::next(Find(windows_, below));
+        const bool inPlace = from <= at && std::none_of(from, at, [this](const TopLevel& window) {
+                                 return window.mapped && OfOtherClient(window.id);
+                             });
+        if (!inPlace) {
+            restacks.push_back({id, below});
+            MoveAbove(windows_, id, below);
+        }
+        below = id;
+    }
+    return restacks;
+}
+#endif

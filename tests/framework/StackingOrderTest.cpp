@@ -1,0 +1,179 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+
+#include "framework/StackingOrder.h"
+
+#ifdef Q_OS_LINUX
+namespace {
+constexpr uint32_t kMask = 0x1FFFFF;
+constexpr xcb_window_t kRoot = 0x100;
+// Window ids of three clients: the program, a window manager and an application.
+constexpr xcb_window_t kProgram = 0x1200000;
+constexpr xcb_window_t kManager = 0x400000;
+constexpr xcb_window_t kOther = 0xA00000;
+
+constexpr xcb_window_t kGuide = kProgram + 1;
+constexpr xcb_window_t kOverlay = kProgram + 2;
+
+using Restack = StackingOrder::Restack;
+
+template <class Specific>
+xcb_generic_event_t Generic(const Specific& specific) {
+    static_assert(sizeof(Specific) <= sizeof(xcb_generic_event_t));
+    xcb_generic_event_t event{};
+    std::memcpy(&event, &specific, sizeof specific);
+    return event;
+}
+
+// Reports as the X server sends them to a client that watches the root's substructure.
+struct Reports {
+    StackingOrder& order;
+
+    void Create(xcb_window_t window, bool overrideRedirect) {
+        xcb_create_notify_event_t e{};
+        e.response_type = XCB_CREATE_NOTIFY;
+        e.parent = kRoot;
+        e.window = window;
+        e.override_redirect = overrideRedirect;
+        order.Apply(Generic(e), kRoot);
+    }
+    void Map(xcb_window_t window, bool overrideRedirect) {
+        xcb_map_notify_event_t e{};
+        e.response_type = XCB_MAP_NOTIFY;
+        e.event = kRoot;
+        e.window = window;
+        e.override_redirect = overrideRedirect;
+        order.Apply(Generic(e), kRoot);
+    }
+    // A window is made on top of its siblings.
+    void CreateAndMap(xcb_window_t window, bool overrideRedirect) {
+        Create(window, overrideRedirect);
+        Map(window, overrideRedirect);
+    }
+    void Unmap(xcb_window_t window) {
+        xcb_unmap_notify_event_t e{};
+        e.response_type = XCB_UNMAP_NOTIFY;
+        e.event = kRoot;
+        e.window = window;
+        order.Apply(Generic(e), kRoot);
+    }
+    void StackAbove(xcb_window_t window, xcb_window_t sibling, bool overrideRedirect) {
+        xcb_configure_notify_event_t e{};
+        e.response_type = XCB_CONFIGURE_NOTIFY;
+        e.event = kRoot;
+        e.window = window;
+        e.above_sibling = sibling;
+        e.override_redirect = overrideRedirect;
+        order.Apply(Generic(e), kRoot);
+    }
+    void ReparentFromRoot(xcb_window_t window, xcb_window_t parent) {
+        xcb_reparent_notify_event_t e{};
+        e.response_type = XCB_REPARENT_NOTIFY;
+        e.event = kRoot;
+        e.window = window;
+        e.parent = parent;
+        order.Apply(Generic(e), kRoot);
+    }
+    void Destroy(xcb_window_t window) {
+        xcb_destroy_notify_event_t e{};
+        e.response_type = XCB_DESTROY_NOTIFY;
+        e.event = kRoot;
+        e.window = window;
+        order.Apply(Generic(e), kRoot);
+    }
+};
+
+class StackingOrderTest : public testing::Test {
+protected:
+    // The desktop: an application's managed window with the guide shown above it, placed.
+    void SetUp() override {
+        order.Reset({{kOther + 1, false, true, false}});
+        reports.CreateAndMap(kGuide, true);
+        ASSERT_EQ(order.Place({kGuide}), std::vector<Restack>{});
+    }
+
+    StackingOrder order{kMask, kProgram};
+    Reports reports{order};
+};
+}  // namespace
+
+TEST_F(StackingOrderTest, AnotherProgramsPopUpsStayAboveWhateverTheyDo) {
+    reports.CreateAndMap(kOther + 2, true);  // a menu
+    EXPECT_TRUE(order.LastPlacedInPlace());
+    EXPECT_EQ(order.Place({kGuide}), std::vector<Restack>{});
+    // A lock screen that raises itself whenever it is covered, or stacks itself anywhere.
+    reports.CreateAndMap(kOther + 3, true);
+    for (int i = 0; i < 5; ++i) {
+        reports.StackAbove(kOther + 3, kOther + 2, true);
+        reports.StackAbove(kOther + 3, kOther + 1, true);
+        EXPECT_TRUE(order.LastPlacedInPlace());
+        EXPECT_EQ(order.Place({kGuide}), std::vector<Restack>{});
+    }
+    // A window manager's own menu: override-redirect, holding only windows of its own.
+    reports.CreateAndMap(kManager + 7, true);
+    reports.ReparentFromRoot(kManager + 8, kManager + 7);
+    EXPECT_TRUE(order.LastPlacedInPlace());
+}
+
+TEST_F(StackingOrderTest, AManagedWindowThatComesAboveIsCoveredAgain) {
+    struct Case {
+        const char* what;
+        std::function<xcb_window_t(Reports&)> make;  // returns the window the guide goes above
+    };
+    const Case cases[] = {
+        {"a window mapped later", [](Reports& r) { r.CreateAndMap(kOther + 4, false); return kOther + 4; }},
+        {"a window raised", [](Reports& r) { r.StackAbove(kOther + 1, kGuide, false); return kOther + 1; }},
+        {"a frame of a window manager that makes its frames override-redirect",
+         [](Reports& r) {
+             r.Create(kManager + 5, true);
+             r.ReparentFromRoot(kOther + 6, kManager + 5);
+             r.Map(kManager + 5, true);
+             return kManager + 5;
+         }},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        reports.CreateAndMap(kOther + 9, true);  // a pop-up above the guide before it
+        const xcb_window_t above = c.make(reports);
+        EXPECT_FALSE(order.LastPlacedInPlace()) << c.what;
+        EXPECT_EQ(order.Place({kGuide}), (std::vector<Restack>{{kGuide, above}})) << c.what;
+        // The server's report of that restack changes nothing more.
+        reports.StackAbove(kGuide, above, true);
+        EXPECT_TRUE(order.LastPlacedInPlace()) << c.what;
+        EXPECT_EQ(order.Place({kGuide}), std::vector<Restack>{}) << c.what;
+    }
+}
+
+TEST_F(StackingOrderTest, AGuideShownGoesBelowThePopUpsAlreadyThere) {
+    reports.Unmap(kGuide);
+    reports.CreateAndMap(kOther + 2, true);  // a menu open while the guide is hidden
+    reports.CreateAndMap(kProgram + 3, true);  // and the program's own menu, which does not count
+    reports.Map(kGuide, true);
+    EXPECT_EQ(order.Place({kGuide}), std::vector<Restack>{}) << "shown again where it was, under both";
+
+    // A new guide window is made on top of everything.
+    reports.Destroy(kGuide);
+    reports.CreateAndMap(kGuide, true);
+    EXPECT_FALSE(order.LastPlacedInPlace());
+    EXPECT_EQ(order.Place({kGuide}), (std::vector<Restack>{{kGuide, kOther + 1}}));
+}
+
+TEST_F(StackingOrderTest, WithNoManagedWindowTheGuideGoesToTheBottom) {
+    order.Reset({{kOther + 2, true, true, false}, {kGuide, true, true, false}});
+    EXPECT_EQ(order.Place({kGuide}), (std::vector<Restack>{{kGuide, XCB_WINDOW_NONE}}));
+    EXPECT_EQ(order.Place({kGuide}), std::vector<Restack>{});
+}
+
+TEST_F(StackingOrderTest, TheOverlayStaysJustAboveItsGuide) {
+    reports.CreateAndMap(kOverlay, true);
+    EXPECT_EQ(order.Place({kGuide, kOverlay}), std::vector<Restack>{});
+    reports.CreateAndMap(kOther + 4, false);
+    EXPECT_EQ(order.Place({kGuide, kOverlay}), (std::vector<Restack>{{kGuide, kOther + 4}, {kOverlay, kGuide}}));
+    // The overlay shown while the guide steps aside goes where the guide would.
+    reports.Unmap(kGuide);
+    reports.StackAbove(kOverlay, kOther + 1, true);
+    EXPECT_EQ(order.Place({kGuide, kOverlay}), (std::vector<Restack>{{kOverlay, kOther + 4}}));
+}
+#endif
