@@ -7,7 +7,7 @@ set -euo pipefail
 
 packages=(
   cmake ninja-build g++ pkg-config
-  qt6-base-dev qt6-qpa-plugins libgl-dev libxcb1-dev libxcb-shape0-dev libxcb-sync-dev
+  qt6-base-dev qt6-qpa-plugins libgl-dev libxcb1-dev libxcb-shape0-dev libxcb-sync-dev libxcb-xfixes0-dev
   fonts-dejavu-core
 )
 if [[ "${1:-}" == "--tests" ]]; then

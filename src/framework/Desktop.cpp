@@ -3,14 +3,14 @@
 #include <QCursor>
 #include <QGuiApplication>
 #include <QScreen>
-#include <QWindow>
-#include <algorithm>
+#include <QWidget>
 #include <cstdlib>
 #include <optional>
 #include <utility>
 
 #include "framework/DesktopChangeWatch.h"
 #include "framework/InputAlarm.h"
+#include "framework/X11Stacking.h"
 #include "pack/XcbConnection.h"
 
 namespace {
@@ -44,6 +44,7 @@ bool OnX11() {
 
 struct OwnConnection {
     xcb_connection_t* connection;
+    int screenNumber;
     xcb_window_t root;
     std::optional<xcb_sync_counter_t> idleTime;
 };
@@ -63,7 +64,7 @@ const OwnConnection* Own() {
         xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(connection));
         for (int i = 0; i < screenNumber && screens.rem > 0; ++i) xcb_screen_next(&screens);
         if (screens.rem <= 0) return std::nullopt;
-        return OwnConnection{connection, screens.data->root, InputAlarm::IdleTimeCounter(connection)};
+        return OwnConnection{connection, screenNumber, screens.data->root, InputAlarm::IdleTimeCounter(connection)};
     }();
     if (!own || xcb_connection_has_error(own->connection) != 0) return nullptr;
     return &*own;
@@ -88,31 +89,15 @@ std::optional<xcb_query_pointer_reply_t> QueryPointer() {
     return copy;
 }
 
-// Reports of the root's children being mapped, moved, resized or restacked (and of their
-// creation, unmapping and destruction, which come with them) arrive on the own connection ahead
-// of the next query's reply, which reads them in.
-void ReportWindowChanges(bool report) {
-    const OwnConnection* own = Own();
-    if (!own) return;
-    const uint32_t mask = report ? XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY : XCB_EVENT_MASK_NO_EVENT;
-    xcb_change_window_attributes(own->connection, own->root, XCB_CW_EVENT_MASK, &mask);
-    xcb_flush(own->connection);
+// The stack and the compositing manager as the own connection reports them, while a StackingWatch
+// lives; shared with the change watch's thread, which takes in what it reads meanwhile.
+std::shared_ptr<X11Stacking>& Stacking() {
+    static std::shared_ptr<X11Stacking> stacking;
+    return stacking;
 }
 
-bool ProgramWindow(xcb_window_t id) {
-    const QWindowList windows = QGuiApplication::allWindows();
-    return std::any_of(windows.begin(), windows.end(), [id](const QWindow* window) {
-        return window->handle() && window->winId() == id;
-    });
-}
-
-// A window mapped, configured (moved, resized, restacked) or circulated may now lie above others.
-// The program's own windows do not count: raising one that lies under another of them (a guide
-// under its overlay) restacks it, and that report would raise them again on every tick.
-bool MayCoverOthers(const xcb_generic_event_t& event) {
-    const xcb_window_t window = ReportedWindow(event);
-    return window != XCB_WINDOW_NONE && !ProgramWindow(window);
-}
+// The client that makes the program's windows: Qt's connection.
+uint32_t ProgramResourceBase() { return xcb_get_setup(XcbConnection())->resource_id_base; }
 
 Qt::KeyboardModifiers ModifiersOf(uint16_t mask) {
     Qt::KeyboardModifiers modifiers;
@@ -154,17 +139,44 @@ Desktop::PointerState Desktop::ReadPointerState() const {
 
 bool Desktop::WindowsMayHaveChanged() const {
 #ifdef Q_OS_LINUX
-    const OwnConnection* own = stackingWatches_ > 0 && OnX11() ? Own() : nullptr;
+    const OwnConnection* own = Stacking() ? Own() : nullptr;
     if (own) {
         bool changed = std::exchange(watchJustStarted_, false);
         changed = std::exchange(windowsChangedWhileWatched_, false) || changed;
         // Only what is already read: asking for more would cost a system call each tick.
         while (xcb_generic_event_t* event = xcb_poll_for_queued_event(own->connection)) {
-            changed = changed || MayCoverOthers(*event);
+            changed = Stacking()->TakeIn(*event) || changed;
             std::free(event);
         }
         return changed;
     }
+#endif
+    return true;
+}
+
+void Desktop::PlaceFloatingWindows(const std::vector<QWidget*>& bottomFirst) const {
+#ifdef Q_OS_LINUX
+    if (Stacking() && Own()) {
+        std::vector<xcb_window_t> windows;
+        for (QWidget* widget : bottomFirst) {
+            // A hidden window has no place to keep; asking for its id would make one for it.
+            if (widget->isVisible()) windows.push_back(static_cast<xcb_window_t>(widget->winId()));
+        }
+        Stacking()->Place(windows);
+        return;
+    }
+#endif
+    for (QWidget* widget : bottomFirst) widget->raise();
+#ifdef Q_OS_LINUX
+    // Qt leaves the requests in its buffer until it next has something to send, which on a still
+    // desktop may be a long while.
+    if (xcb_connection_t* connection = OnX11() ? XcbConnection() : nullptr) xcb_flush(connection);
+#endif
+}
+
+bool Desktop::Composited() const {
+#ifdef Q_OS_LINUX
+    if (Stacking()) return Stacking()->Composited();
 #endif
     return true;
 }
@@ -174,8 +186,13 @@ std::unique_ptr<Desktop::ChangeWatch> Desktop::WatchForChange(int periodMillisec
     const OwnConnection* own = OnX11() ? Own() : nullptr;
     if (own && LastReading()) {
         const DesktopChangeWatch::Periods periods{std::chrono::milliseconds(periodMilliseconds), kQuietPeriod};
-        return std::make_unique<DesktopChangeWatch>(own->connection, own->root, own->idleTime, *LastReading(),
-                                                    periods, windowsChangedWhileWatched_, std::move(changed));
+        // Without a stack watched, no event the thread reads calls for the program.
+        auto callsForProgram = [stacking = Stacking()](const xcb_generic_event_t& event) {
+            return stacking && stacking->TakeIn(event);
+        };
+        return std::make_unique<DesktopChangeWatch>(own->connection, own->root, own->idleTime, *LastReading(), periods,
+                                                    std::move(callsForProgram), windowsChangedWhileWatched_,
+                                                    std::move(changed));
     }
 #endif
     return nullptr;
@@ -185,7 +202,9 @@ Desktop::StackingWatch::StackingWatch() {
     if (stackingWatches_++ > 0) return;
     watchJustStarted_ = true;
 #ifdef Q_OS_LINUX
-    if (OnX11()) ReportWindowChanges(true);
+    if (const OwnConnection* own = OnX11() ? Own() : nullptr) {
+        Stacking() = std::make_shared<X11Stacking>(own->connection, own->root, own->screenNumber, ProgramResourceBase());
+    }
 #endif
 }
 
@@ -193,7 +212,7 @@ Desktop::StackingWatch::StackingWatch() {
 Desktop::StackingWatch::~StackingWatch() {
     if (--stackingWatches_ > 0) return;
 #ifdef Q_OS_LINUX
-    if (OnX11()) ReportWindowChanges(false);
+    Stacking().reset();
 #endif
 }
 

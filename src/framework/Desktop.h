@@ -8,6 +8,8 @@
 #include <optional>
 #include <vector>
 
+class QWidget;
+
 // The desktop as the program sees it: the attached screens, the pointer and the modifier keys.
 // The default reads the real desktop through Qt; tests install one they control.
 class Desktop {
@@ -19,12 +21,21 @@ public:
     virtual QPoint PointerPosition() const;
     virtual Qt::KeyboardModifiers Modifiers() const;
 
-    // Whether a window of the desktop may have been mapped, moved or restacked since the last
-    // call, so that it may now cover the program's floating windows. The real desktop on X11
-    // learns it, while a StackingWatch lives, from the events its own connection brings in
-    // together with the pointer's readings (no round trip of its own); everywhere else, and at the
-    // first call of a watch, the answer is yes.
+    // Whether, since the last call, the program's floating windows may have come out of place in
+    // the stack (a window a window manager manages came above them, or they were shown or moved
+    // in it) or compositing started or stopped. The real desktop on X11 learns it, while a
+    // StackingWatch lives, from the reports its own connection brings in together with the
+    // pointer's readings (no round trip of its own); everywhere else, and at the first call of a
+    // watch, the answer is yes.
     virtual bool WindowsMayHaveChanged() const;
+    // Puts the program's floating windows (bottom first) where they belong in the stack when they
+    // are not: on X11 while a StackingWatch lives, just above the windows a window manager manages
+    // and below other programs' pop-ups (X11Stacking); everywhere else, each raised in turn.
+    virtual void PlaceFloatingWindows(const std::vector<QWidget*>& bottomFirst) const;
+    // Whether the desktop shows translucent pixels blended with what lies beneath: false only on
+    // X11 without a compositing manager, as a StackingWatch finds it (then a window shows its
+    // pixels as they are, and only a bounding shape lets what lies beneath show).
+    virtual bool Composited() const;
 
     // What WatchForChange returns: the watch lasts as long as the object.
     class ChangeWatch {
@@ -33,13 +44,12 @@ public:
     };
     // For a caller that has nothing to do until something changes: while the returned watch lives,
     // the desktop looks out for the pointer or the modifier keys leaving their last reading and for
-    // a window of the desktop that may have been mapped, moved or restacked (then the next
-    // WindowsMayHaveChanged says so), and calls `changed` once, later on the program's thread,
-    // when one did, at most a period late. The real desktop watches on X11 only, on a thread of its
-    // own and without waking the program's thread meanwhile; where the X server tells it of input,
-    // it sleeps until input comes, so a pointer moved by a program rather than by input is followed
-    // up to a second late. nullptr where it cannot watch (then the caller goes on looking for
-    // itself).
+    // a change that WindowsMayHaveChanged would report (then the next one says so), and calls
+    // `changed` once, later on the program's thread, when one did, at most a period late. The real
+    // desktop watches on X11 only, on a thread of its own and without waking the program's thread
+    // meanwhile; where the X server tells it of input, it sleeps until input comes, so a pointer
+    // moved by a program rather than by input is followed up to a second late. nullptr where it
+    // cannot watch (then the caller goes on looking for itself).
     virtual std::unique_ptr<ChangeWatch> WatchForChange(int periodMilliseconds, std::function<void()> changed) const;
 
     static Desktop& Current();
@@ -58,7 +68,8 @@ public:
     };
 
     // While one lives, the real desktop on X11 is told of windows mapped, moved or restacked on
-    // it (see WindowsMayHaveChanged). Watches may overlap; the last one to go stops the reports.
+    // it and of a compositing manager starting or stopping (see WindowsMayHaveChanged); the first
+    // one takes a snapshot of the stack. Watches may overlap; the last one to go stops the reports.
     class StackingWatch {
     public:
         StackingWatch();

@@ -26,21 +26,14 @@ bool SameKeys(uint16_t a, uint16_t b) { return (a & kKeysRead) == (b & kKeysRead
 
 }  // namespace
 
-xcb_window_t ReportedWindow(const xcb_generic_event_t& event) {
-    switch (event.response_type & ~0x80) {
-        case XCB_MAP_NOTIFY: return reinterpret_cast<const xcb_map_notify_event_t&>(event).window;
-        case XCB_CONFIGURE_NOTIFY: return reinterpret_cast<const xcb_configure_notify_event_t&>(event).window;
-        case XCB_CIRCULATE_NOTIFY: return reinterpret_cast<const xcb_circulate_notify_event_t&>(event).window;
-        default: return XCB_WINDOW_NONE;
-    }
-}
-
 DesktopChangeWatch::DesktopChangeWatch(xcb_connection_t* connection, xcb_window_t root,
                                        std::optional<xcb_sync_counter_t> idleTime, RawPointerReading last,
-                                       Periods periods, bool& windowsChanged, std::function<void()> changed)
+                                       Periods periods, EventCheck callsForProgram, bool& windowsChanged,
+                                       std::function<void()> changed)
     : connection_(connection), root_(root), stopEvent_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {
-    thread_ = std::thread([this, idleTime, last, periods, &windowsChanged, changed = std::move(changed)] {
-        const Outcome outcome = WatchUntilChange(idleTime, last, periods);
+    thread_ = std::thread([this, idleTime, last, periods, callsForProgram = std::move(callsForProgram), &windowsChanged,
+                           changed = std::move(changed)] {
+        const Outcome outcome = WatchUntilChange(idleTime, last, periods, callsForProgram);
         if (outcome == Outcome::Stopped) return;
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
@@ -74,7 +67,8 @@ bool DesktopChangeWatch::WaitUntil(std::chrono::steady_clock::time_point time) c
 }
 
 DesktopChangeWatch::Outcome DesktopChangeWatch::WatchUntilChange(std::optional<xcb_sync_counter_t> idleTime,
-                                                                 RawPointerReading last, Periods periods) {
+                                                                 RawPointerReading last, Periods periods,
+                                                                 const EventCheck& callsForProgram) {
     std::optional<InputAlarm> alarm;
     if (idleTime) alarm.emplace(connection_, *idleTime, kQuietSpell);
     xcb_flush(connection_);
@@ -84,8 +78,11 @@ DesktopChangeWatch::Outcome DesktopChangeWatch::WatchUntilChange(std::optional<x
         // What the connection has brought in so far: reports of windows, and the alarm.
         bool windows = false;
         while (xcb_generic_event_t* event = xcb_poll_for_event(connection_)) {
-            windows = windows || ReportedWindow(*event) != XCB_WINDOW_NONE;
-            if (alarm && alarm->Fired(*event)) next = std::chrono::steady_clock::now();
+            if (alarm && alarm->Fired(*event)) {
+                next = std::chrono::steady_clock::now();
+            } else {
+                windows = callsForProgram(*event) || windows;
+            }
             std::free(event);
         }
         if (windows) return Outcome::Windows;

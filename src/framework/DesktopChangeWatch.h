@@ -21,32 +21,31 @@ struct RawPointerReading {
     uint16_t mask = 0;
 };
 
-// The window a report of a window mapped, configured (moved, resized, restacked) or circulated
-// is about; XCB_WINDOW_NONE for any other event.
-xcb_window_t ReportedWindow(const xcb_generic_event_t& event);
-
 // The real desktop's watch on X11: a thread of its own reads the given connection (which the
-// program's thread leaves alone meanwhile) for reports of windows mapped, moved or restacked, and
+// program's thread leaves alone meanwhile), hands every event it reads to `callsForProgram`, and
 // asks for the pointer. Where the server counts idle time, an InputAlarm tells the thread of the
 // first input after a quiet spell, and a still, quiet desktop costs one query every
 // `quietPeriod`, which only catches a pointer moved by a program; otherwise, and in the spell after
 // any input, it asks every `period`. At the first reading whose position or modifier keys differ
-// from `last`, the first such report, or a failed query, it calls `changed` once on the program's
-// thread, unless the watch is gone by then; `windowsChanged` is set first when a report was the
-// reason.
+// from `last`, the first event for which `callsForProgram` is true, or a failed query, it calls
+// `changed` once on the program's thread, unless the watch is gone by then; `windowsChanged` is set
+// first when an event was the reason.
 class DesktopChangeWatch : public Desktop::ChangeWatch {
 public:
     struct Periods {
         std::chrono::milliseconds period;
         std::chrono::milliseconds quietPeriod;
     };
+    using EventCheck = std::function<bool(const xcb_generic_event_t&)>;
     DesktopChangeWatch(xcb_connection_t* connection, xcb_window_t root, std::optional<xcb_sync_counter_t> idleTime,
-                       RawPointerReading last, Periods periods, bool& windowsChanged, std::function<void()> changed);
+                       RawPointerReading last, Periods periods, EventCheck callsForProgram, bool& windowsChanged,
+                       std::function<void()> changed);
     ~DesktopChangeWatch() override;
 
 private:
     enum class Outcome { Stopped, PointerOrKeys, Windows };
-    Outcome WatchUntilChange(std::optional<xcb_sync_counter_t> idleTime, RawPointerReading last, Periods periods);
+    Outcome WatchUntilChange(std::optional<xcb_sync_counter_t> idleTime, RawPointerReading last, Periods periods,
+                             const EventCheck& callsForProgram);
     // Waits until the connection brings something in, the time comes or the watch is stopped;
     // false for the last.
     bool WaitUntil(std::chrono::steady_clock::time_point time) const;

@@ -18,7 +18,6 @@
 #include "framework/Timer.h"
 #include "framework/UnbufferedPainter.h"
 #include "framework/UpdateTrace.h"
-#include "pack/XcbConnection.h"
 
 // The Qt widget behind a Window: it hands Qt's events to the window's handlers.
 class WindowWidget : public QWidget {
@@ -129,15 +128,6 @@ void Window::Show() {
 }
 
 void Window::Hide() { widget_->hide(); }
-
-void Window::Raise() {
-    widget_->raise();
-#ifdef Q_OS_LINUX
-    // Qt leaves the request in its buffer until it next has something to send, which on a still
-    // desktop may be a long while.
-    if (xcb_connection_t* connection = XcbConnection()) xcb_flush(connection);
-#endif
-}
 
 void Window::Close() {
     if (closed_) return;

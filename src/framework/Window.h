@@ -35,8 +35,6 @@ public:
 
     void Show();
     void Hide();
-    // Brings the window above the others; a one-way request to the window system.
-    void Raise();
     // Raises Event_Close, stops the window's timers and hides it; the window is released once
     // whoever holds it lets go. Closing a closed window does nothing.
     void Close();

@@ -110,11 +110,13 @@ bool GuideWindow::KeepOnTop() {
     const bool reported = Desktop::Current().WindowsMayHaveChanged();
     if (reported) mayBeCovered_ = true;
     if (FloatingWindowsMayRise() && mayBeCovered_) {
-        RaiseFloatingWindows();
+        Desktop::Current().PlaceFloatingWindows(FloatingWindows());
         mayBeCovered_ = false;
     }
     return !reported && !mayBeCovered_;
 }
+
+std::vector<QWidget*> GuideWindow::FloatingWindows() { return {Widget()->window()}; }
 
 void GuideWindow::RestWhileStill(bool windowsAsLeft) {
     constexpr int kStillTicksBeforeRest = 2;

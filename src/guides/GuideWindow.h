@@ -4,6 +4,7 @@
 #include <QString>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "framework/Desktop.h"
 #include "framework/Timer.h"
@@ -69,10 +70,10 @@ public:
     // windows change (Desktop::WatchForChange, ProgramWindowsWatch).
     virtual void DrawTimer_Action() = 0;
     // The first step of every tick: no window manager keeps the guides above the other windows,
-    // so the guide raises its windows itself once another window may have come above them
-    // (Desktop::WindowsMayHaveChanged), or they step aside for the program's own windows
-    // (FloatingWindowsMayRise). Returns whether the windows were found as they were left: no
-    // report of a change and none that may still be covered.
+    // so the guide puts its windows back in their place once they may have come out of it
+    // (Desktop::WindowsMayHaveChanged, Desktop::PlaceFloatingWindows), or they step aside for the
+    // program's own windows (FloatingWindowsMayRise). Returns whether the windows were found as they were left: no report of a change and none
+    // that may still be out of place.
     bool KeepOnTop();
     // Clears the window and draws pic at its own size; draws nothing before the first image.
     void Event_Paint(QPainter& painter) override;
@@ -117,8 +118,8 @@ protected:
     void CloseWithTransition();
     void QuitWithTransition();
 
-    // Raises the guide's floating windows, bottom first.
-    virtual void RaiseFloatingWindows() { Raise(); }
+    // The guide's floating windows, bottom first: the guide itself, then what lies above it.
+    virtual std::vector<QWidget*> FloatingWindows();
 
     // The option-key menu of a guide that follows the pointer as a strip (underline, rectangle):
     // the tick that finds the chord pressed rebuilds with the menu; the tick that finds it released

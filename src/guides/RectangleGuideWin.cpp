@@ -63,9 +63,10 @@ void RectangleGuideWin::Layout() {
     Widget()->setWindowFlag(Qt::WindowDoesNotAcceptFocus, false);
 }
 
-void RectangleGuideWin::RaiseFloatingWindows() {
-    Raise();
-    if (RectangleOverlay) RectangleOverlay->Raise();
+std::vector<QWidget*> RectangleGuideWin::FloatingWindows() {
+    std::vector<QWidget*> windows = GuideWindow::FloatingWindows();
+    if (RectangleOverlay && RectangleOverlay->Widget()) windows.push_back(RectangleOverlay->Widget());
+    return windows;
 }
 
 void RectangleGuideWin::Event_Open() {

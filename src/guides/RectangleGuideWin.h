@@ -42,7 +42,7 @@ public:
 protected:
     void Layout() override;
     // The overlay above the guide, as it was shown after it.
-    void RaiseFloatingWindows() override;
+    std::vector<QWidget*> FloatingWindows() override;
     void Event_Open() override;
     void Event_Close() override;
 

@@ -121,9 +121,7 @@ void OverlayMBS::SetHeight(int height) {
     if (widget_) widget_->resize(widget_->width(), height);
 }
 
-void OverlayMBS::Raise() {
-    if (widget_) widget_->raise();
-}
+QWidget* OverlayMBS::Widget() const { return widget_.get(); }
 
 bool OverlayMBS::IsVisible() const { return widget_ && widget_->isVisible(); }
 

@@ -5,6 +5,7 @@
 
 class OverlayWidget;
 class Picture;
+class QWidget;
 
 // A borderless window above the windows of all applications that shows a picture through a grey
 // mask (white clear, black opaque, greys blend) and can let every mouse click fall through to
@@ -44,8 +45,8 @@ public:
     void SetHeight(int height);
 
     bool IsVisible() const;
-    // Brings the window above the others.
-    void Raise();
+    // The window itself; nullptr once closed.
+    QWidget* Widget() const;
     // Removes the window; the object stays, without a window. Closing twice does nothing.
     void Close();
     bool IsClosed() const { return widget_ == nullptr; }

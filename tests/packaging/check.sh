@@ -14,7 +14,7 @@ CONVERT=/usr/bin/convert # /usr/local/bin/convert may be something else
 
 icon_sizes=(16 22 24 32 48 64 128)
 # The libraries the program links against, by their Debian packages, and the X11 platform plugin.
-required_depends=(libqt6widgets6 libqt6gui6 libqt6core6 libxcb1 libxcb-shape0 libxcb-sync1 qt6-qpa-plugins)
+required_depends=(libqt6widgets6 libqt6gui6 libqt6core6 libxcb1 libxcb-shape0 libxcb-sync1 libxcb-xfixes0 qt6-qpa-plugins)
 
 fail() {
   echo "FAIL [$check]: $*" >&2
