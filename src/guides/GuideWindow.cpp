@@ -3,6 +3,7 @@
 #include <QWidget>
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -11,6 +12,7 @@
 #include "core/GlobalModule.h"
 #include "framework/Application.h"
 #include "framework/Desktop.h"
+#include "framework/Dialogs.h"
 #include "framework/Keyboard.h"
 #include "framework/NilObjectException.h"
 #include "framework/Picture.h"
@@ -34,6 +36,23 @@ struct RestWatches {
     std::unique_ptr<Desktop::ChangeWatch> desktop;
     ProgramWindowsWatch programWindows;
 };
+
+// Once a run, the first time a guide shows on a desktop without compositing.
+void TellWhenNotComposited() {
+    static bool told = false;
+    if (told || Desktop::Current().Composited()) return;
+    told = true;
+    std::fputs("orvalentique: no compositing manager runs on this desktop, so the guides cannot be seen through: "
+               "their tints are solid and the rectangle guide's band is not tinted. Turn on compositing in the "
+               "desktop's settings, or start a compositor such as picom, for see-through tints\n",
+               stderr);
+    Dialogs::Current().ShowNotice(
+        QStringLiteral("This desktop runs no compositing manager, so Orvalentique's guides cannot be seen through: "
+                       "the shade's tint and the marks of the guides are solid, and the rectangle guide does not "
+                       "tint its band. The reading band still shows your document.\n\n"
+                       "For see-through tints, turn on compositing in your desktop's settings (often under the "
+                       "window manager's settings), or start a compositor such as picom."));
+}
 
 CGSTransitionRequestMBS TransitionRequest(const CGSConnectionMBS& connection, Window& window, int32_t type) {
     CGSTransitionRequestMBS request;
@@ -108,6 +127,8 @@ void GuideWindow::TransitionTimer_Action() {
 bool GuideWindow::KeepOnTop() {
     // Asked every tick, so that what the desktop reports is taken in while the windows may not rise.
     const bool reported = Desktop::Current().WindowsMayHaveChanged();
+    FollowCompositing();
+    TellWhenNotComposited();
     if (reported) mayBeCovered_ = true;
     if (FloatingWindowsMayRise() && mayBeCovered_) {
         Desktop::Current().PlaceFloatingWindows(FloatingWindows());

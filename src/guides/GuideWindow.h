@@ -72,7 +72,9 @@ public:
     // The first step of every tick: no window manager keeps the guides above the other windows,
     // so the guide puts its windows back in their place once they may have come out of it
     // (Desktop::WindowsMayHaveChanged, Desktop::PlaceFloatingWindows), or they step aside for the
-    // program's own windows (FloatingWindowsMayRise). Returns whether the windows were found as they were left: no report of a change and none
+    // program's own windows (FloatingWindowsMayRise); their shapes follow compositing starting or
+    // stopping, and the first guide of a run shown without compositing says what that costs.
+    // Returns whether the windows were found as they were left: no report of a change and none
     // that may still be out of place.
     bool KeepOnTop();
     // Clears the window and draws pic at its own size; draws nothing before the first image.
@@ -120,6 +122,8 @@ protected:
 
     // The guide's floating windows, bottom first: the guide itself, then what lies above it.
     virtual std::vector<QWidget*> FloatingWindows();
+    // Gives the guide's floating windows their shapes again once compositing started or stopped.
+    virtual void FollowCompositing() { inputShape_.FollowCompositing(*Widget()); }
 
     // The option-key menu of a guide that follows the pointer as a strip (underline, rectangle):
     // the tick that finds the chord pressed rebuilds with the menu; the tick that finds it released

@@ -4,15 +4,11 @@
 #include <QRegion>
 #include <QWidget>
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 
+#include "framework/Desktop.h"
+#include "framework/WindowShape.h"
 #include "pack/CGImageMBS.h"
-#include "pack/XcbConnection.h"
-
-#ifdef Q_OS_LINUX
-#include <xcb/shape.h>
-#endif
 
 void InputShape::Update(QWidget& widget, const CGImageMBS& image) {
     Compute(image);
@@ -135,36 +131,26 @@ void InputShape::MakeRectangles() {
     }
 }
 
-// Qt paints a scaled image pixel from its edges rounded to the device grid, halves rounding up;
-// rounding the edges rather than the sizes also keeps neighbouring rectangles touching at any ratio.
-QRect InputShape::InDevicePixels(const QRect& logical, qreal ratio) {
-    const auto edge = [ratio](int x) { return static_cast<int>(std::floor(x * ratio + 0.5)); };
-    const int left = edge(logical.x());
-    const int top = edge(logical.y());
-    return QRect(left, top, edge(logical.x() + logical.width()) - left, edge(logical.y() + logical.height()) - top);
-}
-
 void InputShape::Apply(QWidget& widget) {
-#ifdef Q_OS_LINUX
-    if (xcb_connection_t* connection = XcbConnection()) {
-        // The window system counts device pixels; the image is laid out in Qt's logical pixels.
-        const qreal ratio = widget.devicePixelRatio();
-        std::vector<xcb_rectangle_t> shape;
-        shape.reserve(rectangles_.size());
-        for (const QRect& logical : rectangles_) {
-            const QRect r = InDevicePixels(logical, ratio);
-            shape.push_back({static_cast<int16_t>(r.x()), static_cast<int16_t>(r.y()),
-                             static_cast<uint16_t>(r.width()), static_cast<uint16_t>(r.height())});
+    if (WindowShape::SetInput(widget, rectangles_)) {
+        // Without a compositing manager the window's clear pixels would show as they are stored
+        // (black), and only what its bounding shape leaves out shows what lies beneath.
+        const bool composited = Desktop::Current().Composited();
+        if (!composited) {
+            WindowShape::SetBounding(widget, rectangles_);
+        } else if (!shapedForComposited_) {
+            WindowShape::SetBounding(widget, std::nullopt);
         }
-        xcb_shape_rectangles(connection, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, XCB_CLIP_ORDERING_YX_BANDED,
-                             static_cast<xcb_window_t>(widget.winId()), 0, 0,
-                             static_cast<uint32_t>(shape.size()), shape.data());
+        shapedForComposited_ = composited;
         return;
     }
-#endif
     // Tests and benchmarks run on the offscreen platform, which has no window masks to set.
     if (QGuiApplication::platformName() == QLatin1String("offscreen")) return;
     QRegion region;
     region.setRects(rectangles_.data(), static_cast<int>(rectangles_.size()));
     widget.setMask(region);
+}
+
+void InputShape::FollowCompositing(QWidget& widget) {
+    if (Desktop::Current().Composited() != shapedForComposited_) Apply(widget);
 }

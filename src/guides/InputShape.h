@@ -14,7 +14,8 @@ class QWidget;
 // visible pixels, each band's runs left to right), found in one pass over the alpha of the image's
 // scanlines; rows equal to the row above are recognised by comparing memory. When only some rows
 // of the image changed, only those rows are read again and the bands around them are kept. On X11
-// it becomes the window's input shape, in device pixels; elsewhere the window's mask.
+// it becomes the window's input shape (WindowShape), and without a compositing manager its bounding
+// shape too, so that the clear pixels show what lies beneath; elsewhere the window's mask.
 class InputShape {
 public:
     // Rows top to bottom - 1 of an image.
@@ -36,9 +37,8 @@ public:
     // Only computes the region (UpdateRows's first half).
     void ComputeRows(const CGImageMBS& image, const std::vector<Rows>& changed);
 
-    // The device pixels that show a rectangle of logical pixels at a device-pixel ratio (any
-    // ratio Qt scales by, fractional ones too): exactly the pixels the scaled image covers.
-    static QRect InDevicePixels(const QRect& logical, qreal ratio);
+    // Gives the widget its region again once compositing started or stopped since it was given.
+    void FollowCompositing(QWidget& widget);
 
 private:
     using Runs = std::vector<std::pair<int, int>>;  // [left, right) runs of visible pixels
@@ -60,6 +60,7 @@ private:
     std::vector<Band> bands_;  // top to bottom, covering every row of the image
     QSize imageSize_;
     std::vector<QRect> rectangles_;
+    bool shapedForComposited_ = true;  // false: the window has the region as its bounding shape too
     std::vector<Band> scanned_;
     Runs rowRuns_;
 };

@@ -63,6 +63,11 @@ void RectangleGuideWin::Layout() {
     Widget()->setWindowFlag(Qt::WindowDoesNotAcceptFocus, false);
 }
 
+void RectangleGuideWin::FollowCompositing() {
+    GuideWindow::FollowCompositing();
+    if (RectangleOverlay) RectangleOverlay->FollowCompositing();
+}
+
 std::vector<QWidget*> RectangleGuideWin::FloatingWindows() {
     std::vector<QWidget*> windows = GuideWindow::FloatingWindows();
     if (RectangleOverlay && RectangleOverlay->Widget()) windows.push_back(RectangleOverlay->Widget());

@@ -9,6 +9,7 @@
 #include <numbers>
 #include <thread>
 
+#include "framework/Desktop.h"
 #include "framework/ProgramWindows.h"
 #include "framework/Window.h"
 #include "pack/XcbConnection.h"
@@ -67,8 +68,10 @@ private:
     QBackingStore store_;
 };
 
+// Without a compositing manager the transition's window would show its clear pixels black over the
+// screen for as long as it plays, so there it plays in zero time too.
 CGSTransitionMBS::CGSTransitionMBS(Window& window, Look look) : window_(window.weak_from_this()), look_(look) {
-    if (zeroTime) return;
+    if (zeroTime || !Desktop::Current().Composited()) return;
     bounds_ = window.Widget()->geometry();
     lookOpacity_ = window.Widget()->windowOpacity();
     from_ = LookOf(window_.lock());

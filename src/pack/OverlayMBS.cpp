@@ -4,10 +4,14 @@
 #include <QPainter>
 #include <QWidget>
 #include <QWindow>
+#include <algorithm>
+#include <vector>
 
+#include "framework/Desktop.h"
 #include "framework/HandlerGuard.h"
 #include "framework/Picture.h"
 #include "framework/ProgramWindows.h"
+#include "framework/WindowShape.h"
 
 // The Qt window behind an overlay: it paints the overlay's image and hands mouse and bounds
 // events to the overlay.
@@ -101,7 +105,60 @@ void OverlayMBS::Update() {
     } else {
         shown_ = ApplyMask(Pict->Image(), Mask->Image());
     }
+    Shape();
     widget_->update();
+}
+
+void OverlayMBS::FollowCompositing() {
+    if (widget_ && Desktop::Current().Composited() != shapedForComposited_) Shape();
+}
+
+namespace {
+// The image's fully opaque pixels, as bands of rows with the same runs.
+std::vector<QRect> OpaqueRectangles(const QImage& image) {
+    std::vector<QRect> rectangles;
+    std::vector<QRect> band;
+    std::vector<QRect> row;
+    const auto flush = [&] { rectangles.insert(rectangles.end(), band.begin(), band.end()); };
+    for (int y = 0; y < image.height(); ++y) {
+        row.clear();
+        const auto* pixels = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width();) {
+            if (qAlpha(pixels[x]) != 255) {
+                ++x;
+                continue;
+            }
+            const int left = x;
+            while (x < image.width() && qAlpha(pixels[x]) == 255) ++x;
+            row.emplace_back(left, y, x - left, 1);
+        }
+        const bool sameRuns = !band.empty() && row.size() == band.size() &&
+                              std::equal(row.begin(), row.end(), band.begin(), [](const QRect& a, const QRect& b) {
+                                  return a.left() == b.left() && a.width() == b.width();
+                              });
+        if (sameRuns) {
+            for (QRect& r : band) r.setBottom(y);
+            continue;
+        }
+        flush();
+        band = row;
+    }
+    flush();
+    return rectangles;
+}
+}  // namespace
+
+// Without a compositing manager a translucent pixel shows as it is stored, darkened towards black
+// and hiding what lies beneath; an overlay lies over what the user reads, so there only its opaque
+// pixels show (none of a tint's).
+void OverlayMBS::Shape() {
+    const bool composited = Desktop::Current().Composited();
+    if (!composited) {
+        WindowShape::SetBounding(*widget_, OpaqueRectangles(shown_));
+    } else if (!shapedForComposited_) {
+        WindowShape::SetBounding(*widget_, std::nullopt);
+    }
+    shapedForComposited_ = composited;
 }
 
 int OverlayMBS::Left() const { return widget_ ? widget_->geometry().left() : 0; }

@@ -34,6 +34,9 @@ public:
     void UpdateShow();
     // Clears the window and draws Pict through Mask over its whole size.
     void Update();
+    // Gives the window its shape again once compositing started or stopped since the last Update:
+    // without a compositing manager only the picture's opaque pixels show.
+    void FollowCompositing();
 
     // Bounds in global coordinates; setting one moves or resizes the window at once.
     int Left() const;
@@ -63,7 +66,9 @@ public:
 
 private:
     friend class OverlayWidget;
+    void Shape();
 
     std::unique_ptr<OverlayWidget> widget_;
     QImage shown_;
+    bool shapedForComposited_ = true;
 };

@@ -5,6 +5,7 @@
 #include <QRegion>
 #include <QtMath>
 
+#include "framework/WindowShape.h"
 #include "guides/InputShape.h"
 #include "pack/CGImageMBS.h"
 
@@ -86,7 +87,7 @@ TEST(InputShape, DevicePixelsAreExactlyThePaintedOnes) {
         }
         device.setDevicePixelRatio(1);
         QRegion shaped;
-        for (const QRect& r : shape.Rectangles()) shaped += InputShape::InDevicePixels(r, ratio);
+        for (const QRect& r : shape.Rectangles()) shaped += WindowShape::InDevicePixels(r, ratio);
         EXPECT_EQ(shaped, VisiblePixels(device));
     }
 }
