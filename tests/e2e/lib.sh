@@ -726,6 +726,20 @@ start_click_probe() {
 # probe_presses [LOG] — how many button presses the probe has received.
 probe_presses() { grep -c '^ButtonPress event' "${1:-$PROBE_LOG}" 2>/dev/null || true; }
 
+# start_x11_window NAME WxH+X+Y RRGGBB [--override-redirect] [--raise-when-covered] — a window of
+# another program filled with the colour: one a window manager manages or, with
+# --override-redirect, a pop-up as menus, tooltips and lock screens are; with --raise-when-covered
+# it raises itself whenever another window covers any of it, as screen lockers do. Waits until it
+# is mapped. Its log (X11_WINDOW_LOG) has a line "raised" for each raise; SPAWNED_PID ends it.
+X11_WINDOW_LOG=
+start_x11_window() {
+  local name=$1 geometry=$2 colour=$3
+  shift 3
+  spawn "$name" "$E2E_BUILD_DIR/tests/e2e_x11_window" "$@" "$name" "$geometry" "$colour"
+  X11_WINDOW_LOG=$TEST_RESULTS/$name.log
+  wait_until "grep -q '^mapped' '$X11_WINDOW_LOG' 2>/dev/null" 5 || fail "the window $name did not appear"
+}
+
 # ---------------------------------------------------------------------------------------------
 # The program's tray icon, its status menu and its settings window.
 
@@ -776,6 +790,26 @@ choose_from_status_menu() {
   fi
   press_key Return
   wait_until '! status_menu_window >/dev/null' 3 || fail "the status menu did not close"
+}
+
+# message_box — the program's message box while it is shown: a mapped window of ours named after
+# the program, wider than the tray icon and the menus.
+message_box() {
+  local id x y w h
+  for id in $(app_windows); do
+    [[ "$(window_name "$id")" == Orvalentique ]] || continue
+    read -r x y w h <<<"$(window_geometry "$id")"
+    ((w >= 300)) && echo "$id" && return 0
+  done
+  return 1
+}
+
+# answer_message_box — clicks the message box's OK button and waits for it to go.
+answer_message_box() {
+  local x y w h
+  read -r x y w h <<<"$(window_geometry "$(message_box)")"
+  click $((x + w - 51)) $((y + h - 23))
+  wait_until '! message_box >/dev/null' 5 || fail "the message did not go when answered"
 }
 
 # settings_window — the settings window: the program's only mapped window 302 pixels wide (the

@@ -9,18 +9,6 @@ source "$(dirname "$0")/lib.sh"
 # The one line the program writes when a save fails, as a pattern for grep -E.
 save_failure_line="^orvalentique: cannot save the settings to .*OrvalentiquePref \\(.+\\); changes last only until the program quits$"
 
-# The program's message box: a mapped window of ours named after the program, wider than the tray
-# icon and the menus.
-message_box() {
-  local id x y w h
-  for id in $(app_windows); do
-    [[ "$(window_name "$id")" == Orvalentique ]] || continue
-    read -r x y w h <<<"$(window_geometry "$id")"
-    ((w >= 300)) && echo "$id" && return 0
-  done
-  return 1
-}
-
 assert_stderr_lines() { # COUNT PATTERN — stderr holds COUNT lines, each matching PATTERN
   local lines
   lines=$(wc -l <"$APP_STDERR")
@@ -184,9 +172,7 @@ else
     wait_until 'message_box >/dev/null' 5 || fail "no message that the settings cannot be saved (stderr: $(_e2e_head "$APP_STDERR"))"
     screenshot "$fs-message" >/dev/null
     assert_app_running "the program ended when its settings could not be saved"
-    read -r x y w h <<<"$(window_geometry "$(message_box)")"
-    click $((x + w - 51)) $((y + h - 23)) # its OK button
-    wait_until '! message_box >/dev/null' 5 || fail "the message did not go when answered"
+    answer_message_box
     move_pointer 900 400
     wait_for_pixel "$fs-guide" 640 379 "$colour" 8 5 >/dev/null
     # Saving the taller band fails again, and is not told again in the same run.

@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# On a desktop without a compositing manager the guides cannot be seen through: the shade's band
+# still shows the window beneath and its tint is solid, the underline's clear rows show the window
+# beneath, and the program says once in the run why the tints are solid. A compositing manager
+# started while a guide is shown gives the see-through tint back.
+source "$(dirname "$0")/lib.sh"
+start_desktop --no-compositor
+
+colour="51 102 204" # 0x3366cc
+white="255 255 255"
+notice_line="^orvalentique: no compositing manager runs on this desktop.*such as picom"
+
+# A white window beneath the guides; without a compositor the bare desktop is black.
+start_click_probe 100 200 800 300
+
+begin_case "the shade's band shows the window beneath, the tint is solid, and it is said why"
+write_pref Shade 0x3366cc 40
+move_pointer 300 300
+launch_app
+wait_until 'message_box >/dev/null' 5 || fail "no message about compositing (stderr: $(_e2e_head "$APP_STDERR"))"
+screenshot message >/dev/null
+answer_message_box
+move_pointer 300 300
+shot=$(wait_for_pixels shade 5 500 300 "$white" 0 500 450 "$colour" 0 1000 700 "$colour" 0)
+assert_pixel "$shot" 500 282 "$white" 0 "the band's top row over the window beneath"
+assert_pixel "$shot" 500 317 "$white" 0 "the band's bottom row over the window beneath"
+assert_eq 1 "$(grep -Ec "$notice_line" "$APP_STDERR")" "lines on stderr about compositing"
+
+begin_case "the underline's clear rows show the window beneath; nothing is said again"
+open_status_menu
+choose_from_status_menu 2
+move_pointer 300 300
+guide=
+wait_until 'guide=$(app_windows | while read -r id; do read -r x y w h <<<"$(window_geometry "$id")"; ((w == DESKTOP_WIDTH)) && echo "$id"; done); [[ -n "$guide" ]]' 5 ||
+  fail "Underline Guide from the status menu did not open the guide"
+wait_until '(( $(window_geometry "$guide" | cut -d" " -f2) < 300 ))' 3 || fail "the underline did not come to the pointer"
+wait_screen_still
+read -r gx gy gw gh <<<"$(window_geometry "$guide")"
+shot=$(screenshot underline)
+# The strip is 42 rows high: clear above row 17, where the underline starts.
+assert_pixel "$shot" 500 $((gy + 1)) "$white" 0 "the strip's clear top row"
+assert_pixel "$shot" 500 $((gy + 15)) "$white" 0 "the strip's last clear row"
+assert_pixel_not "$shot" 500 $((gy + 18)) "$white" 8 "the underline"
+assert_false "a second message in the same run" message_box
+assert_eq 1 "$(grep -Ec "$notice_line" "$APP_STDERR")" "lines on stderr about compositing"
+
+begin_case "a compositing manager started meanwhile blends the guide again"
+open_status_menu
+choose_from_status_menu 1
+move_pointer 300 300
+wait_for_pixels shade-again 5 500 300 "$white" 0 500 450 "$colour" 0 >/dev/null
+spawn xcompmgr xcompmgr -n
+# Over the white window the tint is now lighter than the solid colour.
+wait_until '! colour_near "$(live_pixel 500 450)" "$colour" 8 && ! colour_near "$(live_pixel 500 450)" "$white" 8' 5 ||
+  fail "the tint over the window beneath is $(live_pixel 500 450) with a compositor"
+assert_app_running
+stop_app
+assert_not_signalled

@@ -1,0 +1,107 @@
+// A plain window of another client for the end-to-end tests: filled with one colour, either one a
+// window manager manages or an override-redirect one (a pop-up), and, as screen lockers do, one
+// that raises itself whenever a window is mapped or stacked above it (it watches the root, since
+// under a compositing manager the X server reports no change of visibility).
+//
+//   e2e_x11_window [--override-redirect] [--raise-when-covered] NAME WIDTHxHEIGHT+X+Y RRGGBB
+//
+// Prints "mapped" once it is mapped and "raised" at each raise of its own, and runs until it is
+// ended.
+#include <xcb/xcb.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace {
+struct Options {
+    bool overrideRedirect = false;
+    bool raiseWhenCovered = false;
+    std::string name;
+    int width = 0, height = 0, x = 0, y = 0;
+    uint32_t colour = 0;
+};
+
+bool Parse(int argc, char** argv, Options& options) {
+    int at = 1;
+    for (; at < argc && std::strncmp(argv[at], "--", 2) == 0; ++at) {
+        if (std::strcmp(argv[at], "--override-redirect") == 0) {
+            options.overrideRedirect = true;
+        } else if (std::strcmp(argv[at], "--raise-when-covered") == 0) {
+            options.raiseWhenCovered = true;
+        } else {
+            return false;
+        }
+    }
+    if (argc - at != 3) return false;
+    options.name = argv[at];
+    if (std::sscanf(argv[at + 1], "%dx%d+%d+%d", &options.width, &options.height, &options.x, &options.y) != 4) return false;
+    options.colour = static_cast<uint32_t>(std::strtoul(argv[at + 2], nullptr, 16));
+    return options.width > 0 && options.height > 0;
+}
+// Whether a mapped window lies above the given one among the root's children.
+bool Covered(xcb_connection_t* connection, xcb_window_t root, xcb_window_t window) {
+    xcb_query_tree_reply_t* tree = xcb_query_tree_reply(connection, xcb_query_tree(connection, root), nullptr);
+    if (!tree) return false;
+    const xcb_window_t* children = xcb_query_tree_children(tree);
+    const int count = xcb_query_tree_children_length(tree);
+    bool above = false;
+    bool covered = false;
+    for (int i = 0; i < count && !covered; ++i) {
+        if (above) {
+            xcb_get_window_attributes_reply_t* attributes =
+                xcb_get_window_attributes_reply(connection, xcb_get_window_attributes(connection, children[i]), nullptr);
+            covered = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+            std::free(attributes);
+        }
+        above = above || children[i] == window;
+    }
+    std::free(tree);
+    return covered;
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options options;
+    if (!Parse(argc, argv, options)) {
+        std::fprintf(stderr, "usage: %s [--override-redirect] [--raise-when-covered] NAME WxH+X+Y RRGGBB\n", argv[0]);
+        return 2;
+    }
+    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+    if (xcb_connection_has_error(connection) != 0) return 1;
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+    const xcb_window_t window = xcb_generate_id(connection);
+    // The default visual is 24-bit true colour on the test desktop: the colour is the pixel.
+    const uint32_t events = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+    const uint32_t values[] = {options.colour, options.overrideRedirect ? 1u : 0u, events};
+    xcb_create_window(connection, XCB_COPY_FROM_PARENT, window, screen->root, static_cast<int16_t>(options.x),
+                      static_cast<int16_t>(options.y), static_cast<uint16_t>(options.width),
+                      static_cast<uint16_t>(options.height), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual,
+                      XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK, values);
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8,
+                        static_cast<uint32_t>(options.name.size()), options.name.data());
+    if (options.raiseWhenCovered) {
+        const uint32_t rootEvents = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+        xcb_change_window_attributes(connection, screen->root, XCB_CW_EVENT_MASK, &rootEvents);
+    }
+    xcb_map_window(connection, window);
+    xcb_flush(connection);
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    while (xcb_generic_event_t* event = xcb_wait_for_event(connection)) {
+        const uint8_t type = event->response_type & ~0x80;
+        const bool stacking = type == XCB_MAP_NOTIFY || type == XCB_CONFIGURE_NOTIFY || type == XCB_CIRCULATE_NOTIFY;
+        const auto* map = reinterpret_cast<xcb_map_notify_event_t*>(event);
+        if (type == XCB_MAP_NOTIFY && map->event == window && map->window == window) {
+            std::puts("mapped");
+        }
+        if (stacking && options.raiseWhenCovered && Covered(connection, screen->root, window)) {
+            const uint32_t above = XCB_STACK_MODE_ABOVE;
+            xcb_configure_window(connection, window, XCB_CONFIG_WINDOW_STACK_MODE, &above);
+            xcb_flush(connection);
+            std::puts("raised");
+        }
+        std::free(event);
+    }
+    return 0;
+}
