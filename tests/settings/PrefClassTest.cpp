@@ -219,6 +219,83 @@ TEST_F(PrefClassTest, AnythingButARegularFileReadsAsDamagedAndTheNextSaveReplace
     EXPECT_TRUE(dialogs->notices.isEmpty());
 }
 
+TEST_F(PrefClassTest, StoredValuesOutOfRangeReadIntoRangeAndValuesInRangeReadAsStored) {
+    // One screen of 1280 x 800: the shade's band between 15 and 600 rows, the rectangle's between
+    // 15 and 300.
+    struct Case {
+        const char* name;
+        int32_t PrefClass::*field;
+        int32_t stored;
+        int32_t read;
+    };
+    const Case cases[] = {
+        {"shade band", &PrefClass::ShadeReadingHeight, 0, 15},
+        {"shade band", &PrefClass::ShadeReadingHeight, -80, 15},
+        {"shade band", &PrefClass::ShadeReadingHeight, -32768, 15},
+        {"shade band", &PrefClass::ShadeReadingHeight, 14, 15},
+        {"shade band", &PrefClass::ShadeReadingHeight, 15, 15},
+        {"shade band", &PrefClass::ShadeReadingHeight, 600, 600},
+        {"shade band", &PrefClass::ShadeReadingHeight, 601, 600},
+        {"shade band", &PrefClass::ShadeReadingHeight, 32767, 600},
+        {"rectangle band", &PrefClass::RectangleReadingHeight, 0, 15},
+        {"rectangle band", &PrefClass::RectangleReadingHeight, -32768, 15},
+        {"rectangle band", &PrefClass::RectangleReadingHeight, 15, 15},
+        {"rectangle band", &PrefClass::RectangleReadingHeight, 300, 300},
+        {"rectangle band", &PrefClass::RectangleReadingHeight, 301, 300},
+        {"rectangle band", &PrefClass::RectangleReadingHeight, 32767, 300},
+        {"transparency", &PrefClass::TransparentValue, -300, 0},
+        {"transparency", &PrefClass::TransparentValue, -1, 0},
+        {"transparency", &PrefClass::TransparentValue, 0, 0},
+        {"transparency", &PrefClass::TransparentValue, 5, 5},
+        {"transparency", &PrefClass::TransparentValue, 230, 230},
+        {"transparency", &PrefClass::TransparentValue, 231, 230},
+        {"transparency", &PrefClass::TransparentValue, 32767, 230},
+        {"screen", &PrefClass::SelectScreen, -1, 0},
+        {"screen", &PrefClass::SelectScreen, 1, 1},
+        {"screen", &PrefClass::SelectScreen, 2, 0},
+        {"screen", &PrefClass::SelectScreen, 7, 0},
+        {"underline type", &PrefClass::UnderlineType, -1, 0},
+        {"underline type", &PrefClass::UnderlineType, 2, 2},
+        {"underline type", &PrefClass::UnderlineType, 3, 0},
+        {"underline type", &PrefClass::UnderlineType, 32767, 0},
+        {"rectangle type", &PrefClass::RectangleType, -1, 0},
+        {"rectangle type", &PrefClass::RectangleType, 4, 4},
+        {"rectangle type", &PrefClass::RectangleType, 5, 0},
+        {"rectangle type", &PrefClass::RectangleType, 32767, 0},
+    };
+    for (const Case& c : cases) {
+        PrefClass stored = ReadBack();
+        stored.GuideType = "Shade";
+        stored.ShadeColor = -0x7F000000;  // any integer is a colour
+        stored.*c.field = c.stored;
+        stored.SavePrefMethod();
+        const QByteArray bytes = PrefFileBytes();
+
+        PrefClass expected = stored;
+        expected.*c.field = c.read;
+        PrefClass back = ReadBack();
+        EXPECT_EQ(back, expected) << c.name << " " << c.stored << " read as " << back.*c.field;
+        back.SavePrefMethod();
+        if (c.read == c.stored) {
+            EXPECT_EQ(PrefFileBytes(), bytes) << c.name << " " << c.stored << " saved again";
+        }
+    }
+}
+
+TEST_F(PrefClassTest, BandsAreHeldWithinTheStoredScreenOrTheFirstWhileItIsNotAttached) {
+    PrefClass stored = ReadBack();
+    stored.SelectScreen = 1;
+    stored.ShadeReadingHeight = 880;
+    stored.SavePrefMethod();
+
+    desktop->screens = {QRect(0, 0, 1280, 800), QRect(1280, 0, 1920, 1080)};
+    EXPECT_EQ(ReadBack().ShadeReadingHeight, 880);
+    desktop->screens = {QRect(0, 0, 1280, 800)};
+    const PrefClass back = ReadBack();
+    EXPECT_EQ(back.ShadeReadingHeight, 600);
+    EXPECT_EQ(back.SelectScreen, 1) << "the second screen stays chosen while it is unplugged";
+}
+
 TEST_F(PrefClassTest, TheRecordReadFromBytesIsTheRecordReadFromTheFile) {
     const QByteArray bytes = Fields("Underline", {1, 2, 3, 4, 5, 6, 7, 8, 9}) + "OVC1" + Long(0x10001) + Long(3) + Long(5);
     WritePrefFile(bytes);
