@@ -190,6 +190,27 @@ TEST_F(PrefClassTest, AFailedSaveLeavesThePreviousFileWholeAndIsToldOnceARun) {
     EXPECT_EQ(PrefFileBytes(), before);
 }
 
+TEST_F(PrefClassTest, AFileNoOneMayWriteIsLeftWholeAndTheFailedSaveIsToldOnce) {
+    PrefClass record = ReadBack();
+    record.GuideType = "Shade";
+    record.SavePrefMethod();
+    const QByteArray before = PrefFileBytes();
+    // No write permission for anyone: read-only even for root, who may write any file.
+    ASSERT_EQ(chmod(qPrintable(PrefFilePath()), 0444), 0);
+    testing::internal::CaptureStderr();
+    for (const char* kind : {"Rectangle", "Underline"}) {
+        record.GuideType = kind;
+        record.SavePrefMethod();
+    }
+    const std::string told = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(PrefFileBytes(), before);
+    EXPECT_EQ(QDir(configDir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).join(' '),
+              PrefClass::FileName);
+    ASSERT_EQ(dialogs->notices.size(), 1);
+    EXPECT_TRUE(dialogs->notices[0].contains("Permission denied")) << qPrintable(dialogs->notices[0]);
+    EXPECT_NE(told.find(PrefFilePath().toStdString() + " (Permission denied)"), std::string::npos) << told;
+}
+
 TEST_F(PrefClassTest, AnythingButARegularFileReadsAsDamagedAndTheNextSaveReplacesItWithOne) {
     const QByteArray stored = Fields("Shade", {0x7788, 40, 0x1234, 1, -2, 50, 3, 60, 1});
     const QString elsewhere = configDir.filePath("elsewhere");
@@ -202,10 +223,19 @@ TEST_F(PrefClassTest, AnythingButARegularFileReadsAsDamagedAndTheNextSaveReplace
     EXPECT_EQ(ReadBack().ShadeColor, 0x7788) << "a link to a regular file reads through, however long the file";
     QFile::remove(PrefFilePath());
 
+    // Only read: a save that wrote through such a link would replace the machine's /dev/zero.
+    ASSERT_TRUE(QFile::link("/dev/zero", PrefFilePath()));
+    const PrefClass fromDevice = ReadBack();
+    EXPECT_EQ(fromDevice.GuideType, "");
+    EXPECT_EQ(fromDevice.TransparentValue, 100);
+    QFile::remove(PrefFilePath());
+
+    const QString pipe = configDir.filePath("pipe");
+    ASSERT_EQ(mkfifo(qPrintable(pipe), 0600), 0);
     const auto makeFifo = [this] { return mkfifo(qPrintable(PrefFilePath()), 0600) == 0; };
-    const auto linkToZero = [this] { return QFile::link("/dev/zero", PrefFilePath()); };
+    const auto linkToPipe = [this, &pipe] { return QFile::link(pipe, PrefFilePath()); };
     for (const auto& [name, makeDamage] : {std::pair<const char*, std::function<bool()>>{"fifo", makeFifo},
-                                           {"link to /dev/zero", linkToZero}}) {
+                                           {"link to a pipe", linkToPipe}}) {
         ASSERT_TRUE(makeDamage()) << name;
         const PrefClass back = ReadBack();
         EXPECT_EQ(back.GuideType, "") << name;
@@ -216,6 +246,7 @@ TEST_F(PrefClassTest, AnythingButARegularFileReadsAsDamagedAndTheNextSaveReplace
         EXPECT_EQ(PrefFileBytes().size(), 35) << name;
         QFile::remove(PrefFilePath());
     }
+    EXPECT_TRUE(QFileInfo(pipe).exists() && !QFileInfo(pipe).isFile()) << "the pipe a link pointed to";
     EXPECT_TRUE(dialogs->notices.isEmpty());
 }
 
