@@ -14,10 +14,12 @@ int32_t myProcessID = 0;
 std::shared_ptr<MyCocoaStatusItemMBS>& e = *new std::shared_ptr<MyCocoaStatusItemMBS>();
 std::vector<std::shared_ptr<void>>& items = *new std::vector<std::shared_ptr<void>>{nullptr};
 
-ScreenInfo GuideScreen() {
-    if (CurrScreenNum >= 0 && CurrScreenNum < ScreenCount()) return Screen(CurrScreenNum);
+ScreenInfo GuideScreenFor(int32_t screenNumber) {
+    if (screenNumber >= 0 && screenNumber < ScreenCount()) return Screen(screenNumber);
     return Screen(0);
 }
+
+ScreenInfo GuideScreen() { return GuideScreenFor(CurrScreenNum); }
 
 void Reset() {
     MyPref.reset();

@@ -25,8 +25,11 @@ extern std::shared_ptr<MyCocoaStatusItemMBS>& e;
 // Keeps every item of the status menu alive; index 0 is an empty slot.
 extern std::vector<std::shared_ptr<void>>& items;
 
-// The screen the guides use. A stored screen that is not attached (a second screen unplugged)
-// falls back to the first screen, so a guide always opens where the user can see it.
+// The screen the guides use for a chosen screen number. A chosen screen that is not attached (a
+// second screen unplugged) falls back to the first screen, so a guide always opens where the user
+// can see it.
+ScreenInfo GuideScreenFor(int32_t screenNumber);
+// The screen the guides use now: GuideScreenFor(CurrScreenNum).
 ScreenInfo GuideScreen();
 
 // The program's own process, found again in the system's process list (core/ProcessHelpers.cpp).

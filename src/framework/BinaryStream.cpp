@@ -1,11 +1,13 @@
 #include "framework/BinaryStream.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QDateTime>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QtEndian>
 #include <cerrno>
@@ -14,27 +16,86 @@
 namespace {
 namespace fs = std::filesystem;
 
-// A write that was killed before its rename leaves "<name>." and six letters or digits (the
-// pattern of QTemporaryFile, and of QSaveFile before it). Nothing else in the folder is touched.
-void RemoveLeftoverTemporaries(const QString& target) {
-    const QFileInfo info(target);
-    const QRegularExpression leftover(
-        QRegularExpression::anchoredPattern(QRegularExpression::escape(info.fileName()) + QStringLiteral("\\.[A-Za-z0-9]{6}")));
-    const auto candidates = info.dir().entryInfoList({info.fileName() + QStringLiteral(".??????")},
-                                                     QDir::Files | QDir::Hidden | QDir::NoSymLinks);
+// What stands between the target's name and the random part in its temporaries' names.
+const QString kTemporaryMarker = QStringLiteral(".orvalentique-save-");
+constexpr char kRandomCharacters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+constexpr int kRandomLength = 6;
+// A name already taken is drawn again; among 62^6 names a few draws are plenty.
+constexpr int kNameDraws = 8;
+// What a new file gets before the user's umask takes its share.
+constexpr QFileDevice::Permissions kNewFilePermissions = QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                         QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+                                                         QFileDevice::ReadOther | QFileDevice::WriteOther;
+
+QString TemporaryPrefix(const QFileInfo& target) { return QLatin1Char('.') + target.fileName() + kTemporaryMarker; }
+
+QString RandomPart() {
+    QString part;
+    for (int i = 0; i < kRandomLength; ++i) {
+        part += QLatin1Char(kRandomCharacters[QRandomGenerator::global()->bounded(int(sizeof kRandomCharacters) - 1)]);
+    }
+    return part;
+}
+
+// The file a write replaces: where a link points when that is a regular file, so that the link
+// (a dotfile manager's, say) stays a link; otherwise whatever has the path's name.
+QString ReplacedFile(const QString& path) {
+    const QFileInfo info(path);
+    return info.isSymLink() && info.isFile() ? info.canonicalFilePath() : path;
+}
+
+// Why a regular file may not be replaced; nothing when it may or is no regular file. Root may
+// write any file, so a file that grants writing to nobody counts as read-only for everyone: the
+// user's chmod a-w holds.
+std::optional<QString> ReadOnlyReason(const QString& path) {
+    const QByteArray native = QFile::encodeName(path);
+    struct stat status {};
+    if (::stat(native.constData(), &status) != 0 || !S_ISREG(status.st_mode)) return std::nullopt;
+    if ((status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return qt_error_string(EACCES);
+    if (::access(native.constData(), W_OK) != 0) return qt_error_string(errno);
+    return std::nullopt;
+}
+
+// A killed write leaves its temporary behind. Only the target's own are taken, and only once no
+// write can still be making them: another copy of the program may be saving into the same folder.
+void RemoveLeftoverTemporaries(const QFileInfo& target) {
+    const QString prefix = TemporaryPrefix(target);
+    const QRegularExpression ours(QRegularExpression::anchoredPattern(
+        QRegularExpression::escape(prefix) + QStringLiteral("[A-Za-z0-9]{%1}").arg(kRandomLength)));
+    const auto age = std::chrono::duration_cast<std::chrono::seconds>(BinaryStream::kLeftoverAge);
+    const QDateTime oldest = QDateTime::currentDateTimeUtc().addSecs(-age.count());
+    const auto candidates =
+        target.dir().entryInfoList({prefix + QLatin1Char('*')}, QDir::Files | QDir::Hidden | QDir::NoSymLinks);
     for (const QFileInfo& candidate : candidates) {
-        if (leftover.match(candidate.fileName()).hasMatch()) QFile::remove(candidate.filePath());
+        if (ours.match(candidate.fileName()).hasMatch() && candidate.lastModified() < oldest) {
+            QFile::remove(candidate.filePath());
+        }
     }
 }
 
-// A file that is replaced keeps its permissions; a new one gets what the user's umask allows.
-fs::perms PermissionsFor(const fs::path& target) {
-    std::error_code error;
-    const auto status = fs::symlink_status(target, error);
-    if (fs::is_regular_file(status)) return status.permissions();
-    const mode_t umaskBits = ::umask(0);
-    ::umask(umaskBits);
-    return static_cast<fs::perms>(0666 & ~umaskBits);
+// Made new (O_EXCL) beside the target, so that no other file is ever opened through its name,
+// with the permissions the user's umask leaves a new file.
+std::unique_ptr<QFile> CreateTemporary(const QFileInfo& target, QString& error) {
+    const QString prefix = target.dir().filePath(TemporaryPrefix(target));
+    for (int draw = 0; draw < kNameDraws; ++draw) {
+        auto file = std::make_unique<QFile>(prefix + RandomPart());
+        if (file->open(QIODevice::WriteOnly | QIODevice::NewOnly, kNewFilePermissions)) return file;
+        error = file->errorString();
+        if (!file->exists()) break;
+    }
+    return nullptr;
+}
+
+// A rename is kept across a power loss only once the folder is on disk too. A folder that cannot
+// be opened for it, or a file system that syncs no folders, leaves the rename as it is.
+std::optional<QString> SyncFolder(const QString& folder) {
+    const int descriptor = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (descriptor < 0) return std::nullopt;
+    const bool synced = ::fsync(descriptor) == 0 || errno == EINVAL;
+    const int syncError = errno;
+    ::close(descriptor);
+    if (synced) return std::nullopt;
+    return qt_error_string(syncError);
 }
 }  // namespace
 
@@ -56,19 +117,20 @@ std::shared_ptr<BinaryStream> BinaryStream::FromBytes(QByteArray bytes) {
 
 std::shared_ptr<BinaryStream> BinaryStream::ForWriting(const QString& path) {
     std::shared_ptr<BinaryStream> stream(new BinaryStream);
-    stream->target_ = path;
-    RemoveLeftoverTemporaries(path);
-    auto output = std::make_unique<QTemporaryFile>(path + QStringLiteral(".XXXXXX"));
-    if (!output->open()) {
-        stream->Fail(output->errorString());
+    stream->target_ = ReplacedFile(path);
+    if (const auto reason = ReadOnlyReason(stream->target_)) {
+        stream->Fail(*reason);
         return stream;
     }
-    stream->output_ = std::move(output);
+    const QFileInfo target(stream->target_);
+    RemoveLeftoverTemporaries(target);
+    QString error;
+    stream->output_ = CreateTemporary(target, error);
+    if (!stream->output_) stream->Fail(error);
     return stream;
 }
 
-// The temporary file removes itself unless Close renamed it over the target.
-BinaryStream::~BinaryStream() = default;
+BinaryStream::~BinaryStream() { DiscardTemporary(); }
 
 void BinaryStream::Fail(const QString& reason) {
     if (error_.isEmpty()) error_ = reason.isEmpty() ? QStringLiteral("unknown error") : reason;
@@ -126,35 +188,57 @@ void BinaryStream::WriteLong(int32_t value) {
 bool BinaryStream::Close() {
     if (!output_ && error_.isEmpty()) return true;
     const bool committed = error_.isEmpty() && Commit();
-    output_.reset();
+    DiscardTemporary();
     return committed;
 }
 
-// Written bytes sit in buffers until the flush, so a full disk shows only there; the rename
-// comes last, after the data is on disk, and replaces whatever entry has the target's name.
-bool BinaryStream::Commit() {
+// The rename comes only after the data is on disk, and replaces whatever entry has the target's
+// name.
+bool BinaryStream::Commit() { return WriteOutTemporary() && RenameOverTarget(); }
+
+// Written bytes sit in buffers until the flush, so a full disk shows only there.
+bool BinaryStream::WriteOutTemporary() {
     if (!output_->flush()) {
         Fail(output_->errorString());
         return false;
     }
+    // A file that is replaced keeps its permissions; a new one keeps what the umask left it.
+    std::error_code error;
+    const auto replaced = fs::symlink_status(target_.toStdString(), error);
+    if (fs::is_regular_file(replaced)) fs::permissions(output_->fileName().toStdString(), replaced.permissions(), error);
     if (::fsync(output_->handle()) != 0) {
         Fail(qt_error_string(errno));
         return false;
     }
-    const fs::path temporary = output_->fileName().toStdString();
-    const fs::path target = target_.toStdString();
-    std::error_code error;
-    fs::permissions(temporary, PermissionsFor(target), error);
     output_->close();
     if (output_->error() != QFileDevice::NoError) {
         Fail(output_->errorString());
         return false;
     }
-    fs::rename(temporary, target, error);
+    return true;
+}
+
+bool BinaryStream::RenameOverTarget() {
+    std::error_code error;
+    fs::rename(output_->fileName().toStdString(), target_.toStdString(), error);
     if (error) {
         Fail(QString::fromStdString(error.message()));
         return false;
     }
-    output_->setAutoRemove(false);
+    output_.reset();
+    // The new file is in place now; one that the disk may still lose is told as a failed save.
+    if (const auto reason = SyncFolder(QFileInfo(target_).path())) {
+        Fail(*reason);
+        return false;
+    }
     return true;
+}
+
+// A temporary that was not renamed over the target goes. Its close may fail as its writing did (a
+// full disk), and QFile's own remove would then keep it.
+void BinaryStream::DiscardTemporary() {
+    if (!output_) return;
+    output_->close();
+    QFile::remove(output_->fileName());
+    output_.reset();
 }

@@ -1,8 +1,9 @@
 #pragma once
 
 #include <QByteArray>
+#include <QFile>
 #include <QString>
-#include <QTemporaryFile>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -12,18 +13,31 @@
 // Byte order: every multi-byte integer is big-endian. The program never chooses one, so the
 // layer fixes it here, once, for every file it reads and writes.
 //
-// Writing goes to a temporary file beside the target ("<name>." and six characters), which
-// Close renames over the target: a save that is interrupted or fails (full disk, unwritable
-// folder) leaves the previous file whole, and a failed one leaves no temporary file behind.
+// Writing goes to a new temporary file in the folder of the file it replaces, which Close flushes
+// to disk and renames over that file, then syncs the folder: a save that is interrupted or fails
+// (full disk, unwritable folder) leaves the previous file whole, and a failed one leaves no
+// temporary file behind. A write creates, renames and removes nothing but its target and its own
+// temporaries, whose names no user gives a file: hidden, with the program's marker before six
+// random letters or digits (".<name>.orvalentique-save-XXXXXX"). A killed write's temporary is
+// removed by a later write once it is older than kLeftoverAge, so that another copy of the
+// program still writing its own is never disturbed.
 class BinaryStream {
 public:
+    // A write takes milliseconds; even one stalled on a slow network file system or held by a
+    // suspended machine is long over after a day, which also outlasts any clock skew between the
+    // machines that share a folder.
+    static constexpr std::chrono::hours kLeftoverAge{24};
+
     // Only a regular file (a link to one is followed) and at most its first maxBytes are read, so
     // that a device, a pipe or a huge file in its place can neither hang nor flood the program;
     // nullptr for anything else.
     static std::shared_ptr<BinaryStream> ForReading(const QString& path, qint64 maxBytes);
     static std::shared_ptr<BinaryStream> FromBytes(QByteArray bytes);
     // Never nullptr: when the file cannot be written, writes are dropped and Close says why.
-    // Temporary files that an interrupted earlier write to the same path left are removed first.
+    // A path that is a link to a regular file is written where the link points, and stays a link;
+    // a link to anything else (a device, a pipe, nothing) is replaced by a regular file. A regular
+    // file the user may not write, or that grants writing to nobody (which root would otherwise
+    // override), is not replaced: the write fails.
     static std::shared_ptr<BinaryStream> ForWriting(const QString& path);
     ~BinaryStream();
 
@@ -42,7 +56,6 @@ public:
     void WriteBytes(const QByteArray& bytes);
 
     // Ends the stream; for a written stream, true when the file now holds everything written.
-    // The target is replaced, never written through: a link in its place becomes a regular file.
     bool Close();
     // Why writing failed; empty while it has not.
     QString ErrorString() const { return error_; }
@@ -51,10 +64,13 @@ private:
     BinaryStream() = default;
     void Fail(const QString& reason);
     bool Commit();
+    bool WriteOutTemporary();
+    bool RenameOverTarget();
+    void DiscardTemporary();
 
     QByteArray data_;
     int position_ = 0;
     QString target_;
-    std::unique_ptr<QTemporaryFile> output_;
+    std::unique_ptr<QFile> output_;
     QString error_;
 };

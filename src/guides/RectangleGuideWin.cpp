@@ -14,13 +14,13 @@
 #include "pack/ColorConversion.h"
 #include "pack/WindowTransparency.h"
 #include "settings/PrefClass.h"
+#include "settings/SettingRanges.h"
 
 namespace {
 const QString kOffLabel = QStringLiteral("OFF");
 const QString kQuitLabel = QStringLiteral("QUIT");
 const QString kTypeLabel = QStringLiteral("TYPE");
-constexpr int kMinimumBandHeight = 15;
-constexpr int kMaximumBandHeight = 300;
+using SettingRanges::kLeastBandHeight;
 // The arrows' hit zones reach this far across and down whatever the arrow pictures' sizes.
 constexpr int kArrowZone = 32;
 
@@ -43,14 +43,7 @@ bool Tinted(int32_t type) { return type == 3 || type == 4; }
 // The band height that the end of a drag leaves: no more than the screen's height less 200, then
 // between 15 and 300.
 int32_t WithinMouseUpBounds(int32_t height) {
-    const int SH = GlobalModule::GuideScreen().Height;
-    if (height > SH - 200) height = SH - 200;
-    if (height < kMinimumBandHeight) {
-        height = kMinimumBandHeight;
-    } else if (height > kMaximumBandHeight) {
-        height = kMaximumBandHeight;
-    }
-    return height;
+    return SettingRanges::RectangleBandHeightWithin(height, GlobalModule::GuideScreen().Height);
 }
 }  // namespace
 
@@ -75,9 +68,9 @@ std::vector<QWidget*> RectangleGuideWin::FloatingWindows() {
 }
 
 void RectangleGuideWin::Event_Open() {
-    // A damaged preferences file can hold a band thousands of rows high, whose image could not be
-    // built or shown; such a band opens as the end of a drag would leave it. Lower heights open
-    // as stored.
+    // A band held for a taller screen (another screen chosen since the settings were read) may be
+    // too high for this one; such a band opens as the end of a drag would leave it. Lower heights
+    // open as stored.
     const int32_t stored = Prefs().RectangleReadingHeight;
     RectangleReadingHeight = std::min(stored, WithinMouseUpBounds(stored));
     OldReadingHeight = RectangleReadingHeight;
@@ -134,7 +127,7 @@ bool RectangleGuideWin::Event_MouseDown(int X, int Y) {
 
 void RectangleGuideWin::TypePressed() {
     RectangleType = RectangleType + 1;
-    if (RectangleType >= 5) RectangleType = 0;
+    if (RectangleType >= SettingRanges::kRectangleTypes) RectangleType = 0;
     if (!Tinted(RectangleType) && RectangleOverlay) {
         RectangleOverlay->Close();
         RectangleOverlay = nullptr;
@@ -171,7 +164,7 @@ void RectangleGuideWin::Event_KeyUp(const QString&) {
 void RectangleGuideWin::MakeRectangleImageMethod() {
     const QColor guideColour = Integer2ColorMBS(Prefs().RectangleColor);
     const int W = GlobalModule::GuideScreen().Width;
-    if (RectangleReadingHeight < kMinimumBandHeight) RectangleReadingHeight = kMinimumBandHeight;
+    if (RectangleReadingHeight < kLeastBandHeight) RectangleReadingHeight = kLeastBandHeight;
     const int H = RectangleReadingHeight + 2 * U() + 2 * D();
     const auto colourPicture = NewPicture(W, H, 32);
     const auto maskPicture = NewPicture(W, H, 32);

@@ -17,11 +17,12 @@
 #include "pack/ColorConversion.h"
 #include "pack/WindowTransparency.h"
 #include "settings/PrefClass.h"
+#include "settings/SettingRanges.h"
 
 namespace {
 const QString kRowLabelToPlus = QStringLiteral("Transparency      ");
 const QString kRowLabel = QStringLiteral("Transparency      +   -");
-constexpr int kMinimumBandHeight = 15;
+using SettingRanges::kLeastBandHeight;
 constexpr int kArrowZone = 32;
 // Room for the hint above the band, and for the menu's controls below it.
 constexpr int kRowsAboveBand = 80;
@@ -258,7 +259,7 @@ void ShadeGuideWin::TransparencyRowPressed(int X) {
     const int MX = MouseClickCheckX;
     if (Within(X, MX + zones.plusLeft, MX + zones.plusRight)) {
         TransparentValue = TransparentValue + 20;
-        if (TransparentValue > 230) TransparentValue = 230;
+        if (TransparentValue > SettingRanges::kMostTransparent) TransparentValue = SettingRanges::kMostTransparent;
     } else if (Within(X, MX + zones.minusLeft, MX + zones.minusRight)) {
         TransparentValue = TransparentValue - 20;
         if (TransparentValue < 0) TransparentValue = 10;
@@ -292,27 +293,26 @@ const ShadeGuideWin::SignZones& ShadeGuideWin::TransparencySignZones() {
 void ShadeGuideWin::Event_MouseDrag(int, int Y) {
     if (ResizeArrowValue == QLatin1String("up")) {
         const int newHeight = OldReadingHeight + yy - Y;
-        if (newHeight >= kMinimumBandHeight) {
+        if (newHeight >= kLeastBandHeight) {
             OldMouseXPosition = OldMouseYPosition + Y - yy;
             ShadeReadingHeight = newHeight;
         } else {
-            ShadeReadingHeight = kMinimumBandHeight;
+            ShadeReadingHeight = kLeastBandHeight;
             ResizeArrowValue = QStringLiteral("none");
         }
     } else if (ResizeArrowValue == QLatin1String("down")) {
         const int newHeight = OldReadingHeight + Y - yy;
-        if (newHeight >= kMinimumBandHeight) {
+        if (newHeight >= kLeastBandHeight) {
             ShadeReadingHeight = newHeight;
         } else {
-            ShadeReadingHeight = kMinimumBandHeight;
+            ShadeReadingHeight = kLeastBandHeight;
             ResizeArrowValue = QStringLiteral("none");
         }
     }
 }
 
 void ShadeGuideWin::Event_MouseUp(int, int) {
-    const int screenHeight = GlobalModule::GuideScreen().Height;
-    if (ShadeReadingHeight > screenHeight - 200) ShadeReadingHeight = screenHeight - 200;
+    ShadeReadingHeight = SettingRanges::ShadeBandHeightWithin(ShadeReadingHeight, GlobalModule::GuideScreen().Height);
     Prefs().ShadeReadingHeight = ShadeReadingHeight;
     Prefs().SavePrefMethod();
     OldReadingHeight = ShadeReadingHeight;

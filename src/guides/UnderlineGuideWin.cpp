@@ -10,6 +10,7 @@
 #include "pack/ColorConversion.h"
 #include "pack/WindowTransparency.h"
 #include "settings/PrefClass.h"
+#include "settings/SettingRanges.h"
 
 namespace {
 const QString kOffLabel = QStringLiteral("OFF");
@@ -126,7 +127,7 @@ bool UnderlineGuideWin::Event_MouseDown(int X, int Y) {
 
 void UnderlineGuideWin::TypePressed() {
     UnderlineType = UnderlineType + 1;
-    if (UnderlineType >= 3) UnderlineType = 0;
+    if (UnderlineType >= SettingRanges::kUnderlineTypes) UnderlineType = 0;
     MakeUnderlineImageMethod();
     Prefs().UnderlineType = UnderlineType;
     Prefs().SavePrefMethod();

@@ -1,11 +1,14 @@
 #include "settings/PrefClass.h"
 
 #include <QDir>
+#include <algorithm>
 #include <cstdio>
 
+#include "core/GlobalModule.h"
 #include "framework/BinaryStream.h"
 #include "framework/Dialogs.h"
 #include "framework/FolderItem.h"
+#include "settings/SettingRanges.h"
 
 // File layout: the guide kind as a length-prefixed string, then nine 16-bit fields. The 16-bit
 // colour fields lose every colour above 0xFFFF, so a trailer follows: a tag, then the three
@@ -58,17 +61,23 @@ void PrefClass::SavePrefMethod() const {
 }
 
 void PrefClass::ReadPrefMethod() {
-    ShadeReadingHeight = 32;
-    RectangleReadingHeight = 32;
-    TransparentValue = 100;
-    SelectScreen = 0;
-
+    SetDefaults();
     const auto file = SpecialFolder::Preferences()->Child(FileName);
     if (!file->Exists()) return;
     if (const auto stream = file->OpenAsBinaryFile(false, kMostBytesRead)) ReadRecord(*stream);
 }
 
-void PrefClass::ReadPrefBytes(const QByteArray& bytes) { ReadRecord(*BinaryStream::FromBytes(bytes)); }
+void PrefClass::ReadPrefBytes(const QByteArray& bytes) {
+    SetDefaults();
+    ReadRecord(*BinaryStream::FromBytes(bytes));
+}
+
+void PrefClass::SetDefaults() {
+    ShadeReadingHeight = 32;
+    RectangleReadingHeight = 32;
+    TransparentValue = 100;
+    SelectScreen = 0;
+}
 
 void PrefClass::ReadRecord(BinaryStream& stream) {
     // A kind longer than the file means nothing after it can be trusted either.
@@ -82,6 +91,23 @@ void PrefClass::ReadRecord(BinaryStream& stream) {
     if (stream.ReadBytes(ColourTrailerTag.size()) == ColourTrailerTag) {
         for (int32_t* colour : {&ShadeColor, &UnderlineColor, &RectangleColor}) ReadFullColourInto(stream, *colour);
     }
+    KeepWithinRanges();
+}
+
+// A damaged file must not open a guide that cannot be drawn or that takes every click. The
+// colours need nothing: every integer is a colour.
+void PrefClass::KeepWithinRanges() {
+    using namespace SettingRanges;
+    SelectScreen = ChoiceWithin(SelectScreen, kScreenChoices);
+    UnderlineType = ChoiceWithin(UnderlineType, kUnderlineTypes);
+    RectangleType = ChoiceWithin(RectangleType, kRectangleTypes);
+    TransparentValue = std::clamp(TransparentValue, 0, kMostTransparent);
+    // The bands are held within the screen the guides open on at start-up: the stored screen, or
+    // the first screen while the stored one is not attached. A second screen stays chosen while it
+    // is unplugged, so that it is used again once it is back.
+    const int screenHeight = GlobalModule::GuideScreenFor(SelectScreen).Height;
+    ShadeReadingHeight = ShadeBandHeightWithin(ShadeReadingHeight, screenHeight);
+    RectangleReadingHeight = RectangleBandHeightWithin(RectangleReadingHeight, screenHeight);
 }
 
 void PrefClass::ResetSaveFailureNotice() { saveFailureTold = false; }

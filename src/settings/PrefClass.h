@@ -30,14 +30,18 @@ public:
     void SavePrefMethod() const;
     // Applies the defaults, then reads the preferences file when there is one. Fields that a
     // short or damaged file does not reach keep their values; anything but a regular file reads
-    // as an empty one.
+    // as an empty one. Every field read is brought into the range the guides keep it in
+    // (SettingRanges); a value already in range is kept as it is.
     void ReadPrefMethod();
-    // Reads the fields from the bytes of a preferences file, as ReadPrefMethod reads the file.
+    // Applies the defaults, then reads the fields from the bytes of a preferences file, as
+    // ReadPrefMethod reads the file.
     void ReadPrefBytes(const QByteArray& bytes);
 
     // Lets the next failed save be told again, as at the start of a run.
     static void ResetSaveFailureNotice();
 
 private:
+    void SetDefaults();
     void ReadRecord(BinaryStream& stream);
+    void KeepWithinRanges();
 };

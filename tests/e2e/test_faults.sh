@@ -110,20 +110,24 @@ for kind in zero fifo; do
   assert_stderr_lines 0
 done
 
-begin_case "a save killed before its rename left a complete temporary file"
+begin_case "a save removes what a killed save left long ago, and no file of the user's"
 write_pref ''
-leftover=$XDG_CONFIG_HOME/OrvalentiquePref.Ab3dEf
+leftover=$XDG_CONFIG_HOME/.OrvalentiquePref.orvalentique-save-Ab3dEf
+writing=$XDG_CONFIG_HOME/.OrvalentiquePref.orvalentique-save-Zz9Yy8 # another copy's, being written
 cp "$PREF_FILE" "$leftover"
-flag=$XDG_CONFIG_HOME/OrvalentiqueWaylandNoticeSeen
-: >"$flag"
+cp "$PREF_FILE" "$writing"
+users_files=(OrvalentiquePref.backup OrvalentiquePref.251217 OrvalentiquePref.Ab3dEf OrvalentiqueWaylandNoticeSeen)
+for name in "${users_files[@]}"; do cp "$PREF_FILE" "$XDG_CONFIG_HOME/$name"; done
+for name in "${users_files[@]}" "${leftover##*/}"; do touch -d '2 days ago' "$XDG_CONFIG_HOME/$name"; done
 launch_app
 save_by_choosing_shade_guide
 wait_until '[[ "$(read_pref_kind)" == Shade ]]' 3 || fail "the save did not happen: $(pref_hex)"
 assert_no_file "$leftover" "the leftover temporary file"
-assert_file_exists "$flag" "a file of another name in the folder"
+assert_file_exists "$writing" "a temporary another copy may still be writing"
+for name in "${users_files[@]}"; do assert_file_exists "$XDG_CONFIG_HOME/$name" "a file of the user's"; done
 stop_app
 assert_not_signalled
-rm -f "$flag"
+for name in "${users_files[@]}" "${writing##*/}"; do rm -f "$XDG_CONFIG_HOME/$name"; done
 
 begin_case "the settings folder cannot be created"
 # A file stands where the folder's parent should be; the first run's window saves on OK.

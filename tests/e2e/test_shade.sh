@@ -100,3 +100,24 @@ assert_app_running
 
 stop_app
 assert_not_signalled
+
+# A damaged settings file: a band of -32768 rows would make the shade one window over the whole
+# screen that takes every click, and one of 32767 rows could not be drawn. They read as the
+# lowest band (15 rows) and the highest this screen allows (800 - 200 rows), each around the
+# pointer's line.
+for stored in -32768 32767; do
+  begin_case "a stored band of $stored rows shows around the pointer and lets clicks through"
+  if ((stored < 0)); then tinted_row=330; else tinted_row=700; fi
+  write_pref Shade 0x3366cc "$stored" 0 0 0 32 0 "$transparency" 0
+  move_pointer 200 300
+  launch_app
+  wait_for_pixel "band$stored-shown" 1000 "$tinted_row" "$tinted" 10 5 >/dev/null
+  wait_screen_still
+  shot=$(wait_for_pixel "band$stored" 640 300 "$DESKTOP_GREY" 8 3)
+  assert_pixel "$shot" 640 "$tinted_row" "$tinted" 10 "outside the band"
+  before=$(probe_presses)
+  click 200 300
+  wait_until "(( \$(probe_presses) == before + 1 ))" 3 || fail "the probe did not get the click in the band"
+  stop_app
+  assert_not_signalled
+done

@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 #include "framework/BinaryStream.h"
 
@@ -13,6 +17,34 @@ QByteArray Contents(const QString& path) {
     QFile file(path);
     file.open(QIODevice::ReadOnly);
     return file.readAll();
+}
+
+// A file of the given contents, last changed that long ago.
+void MakeFile(const QString& path, const QByteArray& contents, std::chrono::seconds age = {}) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << qPrintable(path);
+    file.write(contents);
+    file.flush();
+    ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(-age.count()), QFileDevice::FileModificationTime));
+}
+
+bool Write(const QString& path, const QByteArray& bytes) {
+    const auto out = BinaryStream::ForWriting(path);
+    out->WriteBytes(bytes);
+    return out->Close();
+}
+
+// Everything in a folder, hidden entries included, by name.
+std::string Entries(const QString& folder) {
+    QStringList names = QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+    names.sort();
+    return names.join(QLatin1Char(' ')).toStdString();
+}
+
+mode_t Mode(const QString& path) {
+    struct stat status {};
+    ::stat(qPrintable(path), &status);
+    return status.st_mode & 07777;
 }
 }  // namespace
 
@@ -52,7 +84,7 @@ TEST(BinaryStreamTest, AStreamAbandonedBeforeCloseLeavesTheOldFileInPlace) {
         out->WritePString("new");
     }
     EXPECT_EQ(Contents(path), QByteArray("old contents"));
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 1);
+    EXPECT_EQ(Entries(dir.path()), "stream");
 }
 
 TEST(BinaryStreamTest, OnlyARegularFileIsReadAndOnlyUpToTheLimit) {
@@ -82,42 +114,97 @@ TEST(BinaryStreamTest, OnlyARegularFileIsReadAndOnlyUpToTheLimit) {
     }
 }
 
-TEST(BinaryStreamTest, ALinkInThePlaceOfTheFileIsReplacedNotWrittenThrough) {
-    QTemporaryDir dir;
-    const QString elsewhere = dir.filePath("elsewhere");
-    {
-        QFile file(elsewhere);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("someone else's");
-    }
-    const QString path = dir.filePath("stream");
-    ASSERT_TRUE(QFile::link(elsewhere, path));
-    auto out = BinaryStream::ForWriting(path);
-    out->WriteBytes("new");
-    ASSERT_TRUE(out->Close()) << qPrintable(out->ErrorString());
-    EXPECT_FALSE(QFileInfo(path).isSymLink());
-    EXPECT_EQ(Contents(path), QByteArray("new"));
-    EXPECT_EQ(Contents(elsewhere), QByteArray("someone else's"));
+TEST(BinaryStreamTest, ALinkToARegularFileStaysALinkAndAnyOtherLinkIsReplaced) {
+    QTemporaryDir linkDir;
+    // The target lies on another file system where there is one (tmpfs), so that a temporary made
+    // beside the link instead of beside the target could not be renamed over it.
+    QTemporaryDir targetDir(QFileInfo("/dev/shm").isDir() ? QStringLiteral("/dev/shm/stream-XXXXXX") : QString());
+    ASSERT_TRUE(targetDir.isValid());
+    const QString target = targetDir.filePath("real");
+    MakeFile(target, "old");
+    const QString link = linkDir.filePath("stream");
+    ASSERT_TRUE(QFile::link(target, link));
+    ASSERT_TRUE(Write(link, "new"));
+    EXPECT_EQ(QFileInfo(link).symLinkTarget(), target);
+    EXPECT_EQ(Contents(target), QByteArray("new"));
+    EXPECT_EQ(Entries(linkDir.path()), "stream");
+    EXPECT_EQ(Entries(targetDir.path()), "real");
+
+    const QString dangling = linkDir.filePath("dangling");
+    ASSERT_TRUE(QFile::link(linkDir.filePath("missing"), dangling));
+    ASSERT_TRUE(Write(dangling, "new"));
+    EXPECT_FALSE(QFileInfo(dangling).isSymLink());
+    EXPECT_EQ(Contents(dangling), QByteArray("new"));
+    EXPECT_FALSE(QFileInfo::exists(linkDir.filePath("missing")));
 }
 
-TEST(BinaryStreamTest, AWriteRemovesWhatAnInterruptedWriteLeftAndNothingElse) {
+TEST(BinaryStreamTest, AWriteRemovesOnlyItsOwnTemporariesAndOnlyOnceTheyAreOld) {
+    using namespace std::chrono_literals;
     QTemporaryDir dir;
-    const QStringList leftovers{"stream.aB3dEf", "stream.QWERTY", "stream.123456"};
-    const QStringList others{"stream.abcde",         "stream.abcdefg", "stream.abc-ef", "Stream.abcdef",
-                             "streamX.abcdef",       "stream",         "other.abcdef",  "stream.abcdef.bak",
+    const QString target = dir.filePath("OrvalentiquePref");
+    const QString old = ".OrvalentiquePref.orvalentique-save-aB3dE6";
+    const QString fresh = ".OrvalentiquePref.orvalentique-save-Zz9Yy8";
+    // Every one of these is as old as the old leftover: only the name keeps it.
+    const QStringList others{"OrvalentiquePref.backup",
+                             "OrvalentiquePref.251217",
+                             "OrvalentiquePref.aB3dE6",
+                             ".OrvalentiquePref.aB3dE6",
+                             "OrvalentiquePref.orvalentique-save-aB3dE6",
+                             ".OrvalentiquePref.orvalentique-save-aB3dE",
+                             ".OrvalentiquePref.orvalentique-save-aB3dE6.bak",
+                             ".Other.orvalentique-save-aB3dE6",
                              "OrvalentiqueWaylandNoticeSeen"};
-    for (const QString& name : leftovers + others) {
-        QFile file(dir.filePath(name));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("x");
+    for (const QString& name : others + QStringList{old}) {
+        MakeFile(dir.filePath(name), "x", BinaryStream::kLeftoverAge + 1h);
     }
-    auto out = BinaryStream::ForWriting(dir.filePath("stream"));
-    out->WriteBytes("new");
-    ASSERT_TRUE(out->Close());
-    QStringList expected = others;
+    MakeFile(dir.filePath(fresh), "x", BinaryStream::kLeftoverAge - 1h);
+    ASSERT_TRUE(Write(target, "new"));
+    QStringList expected = others + QStringList{fresh, "OrvalentiquePref"};
     expected.sort();
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files, QDir::Name), expected);
-    EXPECT_EQ(Contents(dir.filePath("stream")), QByteArray("new"));
+    EXPECT_EQ(Entries(dir.path()), expected.join(QLatin1Char(' ')).toStdString());
+    EXPECT_EQ(Contents(target), QByteArray("new"));
+}
+
+TEST(BinaryStreamTest, TwoWritersSavingIntoOneFolderLoseNoSaveAndTheFileIsAlwaysOneWholeRecord) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("stream");
+    const QByteArray records[] = {QByteArray(40, 'a'), QByteArray(60, 'b')};
+    MakeFile(path, records[0]);
+    std::atomic<int> failures = 0;
+    std::atomic<int> writing = 2;
+    const auto writer = [&](const QByteArray& record) {
+        for (int save = 0; save < 1000; ++save) {
+            if (!Write(path, record)) ++failures;
+        }
+        --writing;
+    };
+    std::thread first(writer, records[0]);
+    std::thread second(writer, records[1]);
+    int reads = 0;
+    int torn = 0;
+    while (writing > 0) {
+        const QByteArray read = Contents(path);
+        if (read != records[0] && read != records[1]) ++torn;
+        ++reads;
+    }
+    first.join();
+    second.join();
+    EXPECT_EQ(failures, 0);
+    EXPECT_EQ(torn, 0) << "of " << reads << " reads";
+    EXPECT_EQ(Entries(dir.path()), "stream");
+}
+
+TEST(BinaryStreamTest, ANewFileGetsWhatTheUmaskLeavesAndAReplacedOneKeepsItsPermissions) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("stream");
+    const mode_t previous = ::umask(027);
+    const bool written = Write(path, "new");
+    ::umask(previous);
+    ASSERT_TRUE(written);
+    EXPECT_EQ(Mode(path), 0640u);
+    ASSERT_EQ(::chmod(qPrintable(path), 0604), 0);
+    ASSERT_TRUE(Write(path, "newer"));
+    EXPECT_EQ(Mode(path), 0604u);
 }
 
 TEST(BinaryStreamTest, AWriteThatCannotBeMadeSaysWhyAndLeavesNothingBehind) {
@@ -133,5 +220,5 @@ TEST(BinaryStreamTest, AWriteThatCannotBeMadeSaysWhyAndLeavesNothingBehind) {
     overFolder->WriteBytes("new");
     EXPECT_FALSE(overFolder->Close());
     EXPECT_FALSE(overFolder->ErrorString().isEmpty());
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList{"stream"});
+    EXPECT_EQ(Entries(dir.path()), "stream");
 }

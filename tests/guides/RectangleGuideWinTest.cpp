@@ -298,17 +298,17 @@ TEST_F(RectangleGuide, TypeCyclesThroughFiveAndTheOverlayLivesOnlyInThreeAndFour
     EXPECT_EQ(OverlayWindows(), 1);
 }
 
-TEST_F(RectangleGuide, StoredTypesOutOfRangeComeBackThroughTypePresses) {
-    struct Case { int stored; std::vector<int> presses; };
-    for (const Case& c : {Case{7, {0}}, Case{-2, {-1, 0}}}) {
-        const auto guide = OpenWithMenu(c.stored, 40);
-        EXPECT_EQ(guide->RectangleType, c.stored);
+TEST_F(RectangleGuide, StoredTypesOutOfRangeOpenAsTheFirstType) {
+    for (const int stored : {7, 5, -2}) {
+        GlobalModule::MyPref->RectangleType = stored;
+        GlobalModule::MyPref->SavePrefMethod();
+        GlobalModule::MyPref->ReadPrefMethod();
+        const auto guide = OpenWithMenu(GlobalModule::MyPref->RectangleType, 40);
+        EXPECT_EQ(guide->RectangleType, 0) << stored;
         EXPECT_FALSE(guide->RectangleOverlay);
-        for (int expected : c.presses) {
-            guide->Event_MouseDown(580, 120);
-            EXPECT_EQ(guide->RectangleType, expected) << c.stored;
-            EXPECT_EQ(StoredPrefs().RectangleType, expected);
-        }
+        guide->Event_MouseDown(580, 120);
+        EXPECT_EQ(guide->RectangleType, 1) << stored;
+        EXPECT_EQ(StoredPrefs().RectangleType, 1);
         CloseAndRelease(*guide);
     }
 }

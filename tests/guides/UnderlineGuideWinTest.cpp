@@ -277,8 +277,12 @@ TEST_F(UnderlineGuide, OffAndQuitDoNothingWithoutATransition) {
 TEST_F(UnderlineGuide, TypeCyclesIntoRangeRebuildsAndSaves) {
     const int pictureTop = sizes.Bh - 5;
     struct Case { int stored; int after; };
-    for (const Case& c : {Case{0, 1}, Case{1, 2}, Case{2, 0}, Case{3, 0}, Case{7, 0}, Case{-1, 0}, Case{-3, -2}}) {
-        const auto guide = Open(1280, c.stored);
+    // A stored type that is none of the three reads as the first.
+    for (const Case& c : {Case{0, 1}, Case{1, 2}, Case{2, 0}, Case{3, 1}, Case{-3, 1}}) {
+        GlobalModule::MyPref->UnderlineType = c.stored;
+        GlobalModule::MyPref->SavePrefMethod();
+        GlobalModule::MyPref->ReadPrefMethod();
+        const auto guide = Open(1280, GlobalModule::MyPref->UnderlineType);
         Hold(Qt::AltModifier);
         guide->DrawTimer_Action();
         Hold(Qt::NoModifier);
@@ -298,7 +302,7 @@ TEST_F(UnderlineGuide, TypeCyclesIntoRangeRebuildsAndSaves) {
     // The next window loads the saved style.
     GlobalModule::MyPref->UnderlineType = 0;
     GlobalModule::MyPref->ReadPrefMethod();
-    EXPECT_EQ(UnderlineGuideWin::Instance()->UnderlineType, -2);
+    EXPECT_EQ(UnderlineGuideWin::Instance()->UnderlineType, 1);
 }
 
 TEST_F(UnderlineGuide, StatusMenuOpensAFreshStripAndOffClosesItByTheCurrentKind) {

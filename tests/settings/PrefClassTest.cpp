@@ -190,6 +190,27 @@ TEST_F(PrefClassTest, AFailedSaveLeavesThePreviousFileWholeAndIsToldOnceARun) {
     EXPECT_EQ(PrefFileBytes(), before);
 }
 
+TEST_F(PrefClassTest, AFileNoOneMayWriteIsLeftWholeAndTheFailedSaveIsToldOnce) {
+    PrefClass record = ReadBack();
+    record.GuideType = "Shade";
+    record.SavePrefMethod();
+    const QByteArray before = PrefFileBytes();
+    // No write permission for anyone: read-only even for root, who may write any file.
+    ASSERT_EQ(chmod(qPrintable(PrefFilePath()), 0444), 0);
+    testing::internal::CaptureStderr();
+    for (const char* kind : {"Rectangle", "Underline"}) {
+        record.GuideType = kind;
+        record.SavePrefMethod();
+    }
+    const std::string told = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(PrefFileBytes(), before);
+    EXPECT_EQ(QDir(configDir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).join(' '),
+              PrefClass::FileName);
+    ASSERT_EQ(dialogs->notices.size(), 1);
+    EXPECT_TRUE(dialogs->notices[0].contains("Permission denied")) << qPrintable(dialogs->notices[0]);
+    EXPECT_NE(told.find(PrefFilePath().toStdString() + " (Permission denied)"), std::string::npos) << told;
+}
+
 TEST_F(PrefClassTest, AnythingButARegularFileReadsAsDamagedAndTheNextSaveReplacesItWithOne) {
     const QByteArray stored = Fields("Shade", {0x7788, 40, 0x1234, 1, -2, 50, 3, 60, 1});
     const QString elsewhere = configDir.filePath("elsewhere");
@@ -202,10 +223,19 @@ TEST_F(PrefClassTest, AnythingButARegularFileReadsAsDamagedAndTheNextSaveReplace
     EXPECT_EQ(ReadBack().ShadeColor, 0x7788) << "a link to a regular file reads through, however long the file";
     QFile::remove(PrefFilePath());
 
+    // Only read: a save that wrote through such a link would replace the machine's /dev/zero.
+    ASSERT_TRUE(QFile::link("/dev/zero", PrefFilePath()));
+    const PrefClass fromDevice = ReadBack();
+    EXPECT_EQ(fromDevice.GuideType, "");
+    EXPECT_EQ(fromDevice.TransparentValue, 100);
+    QFile::remove(PrefFilePath());
+
+    const QString pipe = configDir.filePath("pipe");
+    ASSERT_EQ(mkfifo(qPrintable(pipe), 0600), 0);
     const auto makeFifo = [this] { return mkfifo(qPrintable(PrefFilePath()), 0600) == 0; };
-    const auto linkToZero = [this] { return QFile::link("/dev/zero", PrefFilePath()); };
+    const auto linkToPipe = [this, &pipe] { return QFile::link(pipe, PrefFilePath()); };
     for (const auto& [name, makeDamage] : {std::pair<const char*, std::function<bool()>>{"fifo", makeFifo},
-                                           {"link to /dev/zero", linkToZero}}) {
+                                           {"link to a pipe", linkToPipe}}) {
         ASSERT_TRUE(makeDamage()) << name;
         const PrefClass back = ReadBack();
         EXPECT_EQ(back.GuideType, "") << name;
@@ -216,7 +246,85 @@ TEST_F(PrefClassTest, AnythingButARegularFileReadsAsDamagedAndTheNextSaveReplace
         EXPECT_EQ(PrefFileBytes().size(), 35) << name;
         QFile::remove(PrefFilePath());
     }
+    EXPECT_TRUE(QFileInfo(pipe).exists() && !QFileInfo(pipe).isFile()) << "the pipe a link pointed to";
     EXPECT_TRUE(dialogs->notices.isEmpty());
+}
+
+TEST_F(PrefClassTest, StoredValuesOutOfRangeReadIntoRangeAndValuesInRangeReadAsStored) {
+    // One screen of 1280 x 800: the shade's band between 15 and 600 rows, the rectangle's between
+    // 15 and 300.
+    struct Case {
+        const char* name;
+        int32_t PrefClass::*field;
+        int32_t stored;
+        int32_t read;
+    };
+    const Case cases[] = {
+        {"shade band", &PrefClass::ShadeReadingHeight, 0, 15},
+        {"shade band", &PrefClass::ShadeReadingHeight, -80, 15},
+        {"shade band", &PrefClass::ShadeReadingHeight, -32768, 15},
+        {"shade band", &PrefClass::ShadeReadingHeight, 14, 15},
+        {"shade band", &PrefClass::ShadeReadingHeight, 15, 15},
+        {"shade band", &PrefClass::ShadeReadingHeight, 600, 600},
+        {"shade band", &PrefClass::ShadeReadingHeight, 601, 600},
+        {"shade band", &PrefClass::ShadeReadingHeight, 32767, 600},
+        {"rectangle band", &PrefClass::RectangleReadingHeight, 0, 15},
+        {"rectangle band", &PrefClass::RectangleReadingHeight, -32768, 15},
+        {"rectangle band", &PrefClass::RectangleReadingHeight, 15, 15},
+        {"rectangle band", &PrefClass::RectangleReadingHeight, 300, 300},
+        {"rectangle band", &PrefClass::RectangleReadingHeight, 301, 300},
+        {"rectangle band", &PrefClass::RectangleReadingHeight, 32767, 300},
+        {"transparency", &PrefClass::TransparentValue, -300, 0},
+        {"transparency", &PrefClass::TransparentValue, -1, 0},
+        {"transparency", &PrefClass::TransparentValue, 0, 0},
+        {"transparency", &PrefClass::TransparentValue, 5, 5},
+        {"transparency", &PrefClass::TransparentValue, 230, 230},
+        {"transparency", &PrefClass::TransparentValue, 231, 230},
+        {"transparency", &PrefClass::TransparentValue, 32767, 230},
+        {"screen", &PrefClass::SelectScreen, -1, 0},
+        {"screen", &PrefClass::SelectScreen, 1, 1},
+        {"screen", &PrefClass::SelectScreen, 2, 0},
+        {"screen", &PrefClass::SelectScreen, 7, 0},
+        {"underline type", &PrefClass::UnderlineType, -1, 0},
+        {"underline type", &PrefClass::UnderlineType, 2, 2},
+        {"underline type", &PrefClass::UnderlineType, 3, 0},
+        {"underline type", &PrefClass::UnderlineType, 32767, 0},
+        {"rectangle type", &PrefClass::RectangleType, -1, 0},
+        {"rectangle type", &PrefClass::RectangleType, 4, 4},
+        {"rectangle type", &PrefClass::RectangleType, 5, 0},
+        {"rectangle type", &PrefClass::RectangleType, 32767, 0},
+    };
+    for (const Case& c : cases) {
+        PrefClass stored = ReadBack();
+        stored.GuideType = "Shade";
+        stored.ShadeColor = -0x7F000000;  // any integer is a colour
+        stored.*c.field = c.stored;
+        stored.SavePrefMethod();
+        const QByteArray bytes = PrefFileBytes();
+
+        PrefClass expected = stored;
+        expected.*c.field = c.read;
+        PrefClass back = ReadBack();
+        EXPECT_EQ(back, expected) << c.name << " " << c.stored << " read as " << back.*c.field;
+        back.SavePrefMethod();
+        if (c.read == c.stored) {
+            EXPECT_EQ(PrefFileBytes(), bytes) << c.name << " " << c.stored << " saved again";
+        }
+    }
+}
+
+TEST_F(PrefClassTest, BandsAreHeldWithinTheStoredScreenOrTheFirstWhileItIsNotAttached) {
+    PrefClass stored = ReadBack();
+    stored.SelectScreen = 1;
+    stored.ShadeReadingHeight = 880;
+    stored.SavePrefMethod();
+
+    desktop->screens = {QRect(0, 0, 1280, 800), QRect(1280, 0, 1920, 1080)};
+    EXPECT_EQ(ReadBack().ShadeReadingHeight, 880);
+    desktop->screens = {QRect(0, 0, 1280, 800)};
+    const PrefClass back = ReadBack();
+    EXPECT_EQ(back.ShadeReadingHeight, 600);
+    EXPECT_EQ(back.SelectScreen, 1) << "the second screen stays chosen while it is unplugged";
 }
 
 TEST_F(PrefClassTest, TheRecordReadFromBytesIsTheRecordReadFromTheFile) {

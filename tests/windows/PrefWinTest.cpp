@@ -398,8 +398,9 @@ TEST_F(PrefWinTest, OkKeepsAStoredScreenThatNoEnabledButtonNames) {
     struct Case {
         int32_t stored;
         std::vector<bool> shown;
+        int32_t readBack;  // a screen that is no choice reads as the first
     };
-    for (const Case& c : {Case{1, {false, true}}, Case{5, {false, false}}}) {
+    for (const Case& c : {Case{1, {false, true}, 1}, Case{5, {false, false}, 0}}) {
         SCOPED_TRACE(c.stored);
         desktop->screens = {QRect(0, 0, 1280, 800)};
         Store(QStringLiteral("Shade"), c.stored);
@@ -410,7 +411,7 @@ TEST_F(PrefWinTest, OkKeepsAStoredScreenThatNoEnabledButtonNames) {
 
         Click(controls.ok);
         EXPECT_EQ(GlobalModule::MyPref->SelectScreen, c.stored);
-        EXPECT_EQ(StoredPrefs().SelectScreen, c.stored);
+        EXPECT_EQ(StoredPrefs().SelectScreen, c.readBack);
         EXPECT_EQ(GlobalModule::CurrScreenNum, c.stored);
         EXPECT_EQ(ShadeGuideWin::Instance()->Width(), 1280) << "the guide falls back to the first screen";
     }
