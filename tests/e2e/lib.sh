@@ -690,15 +690,21 @@ app_windows() {
   [[ -n "$APP_PID" ]] || return 0
   xdotool search --onlyvisible --pid "$APP_PID" 2>/dev/null || true
 }
+# xwininfo with an empty -id waits for someone to click a window: an empty id is no window.
+_e2e_xwininfo() { # ID [OPTION...]
+  [[ -n "$1" ]] || return 1
+  xwininfo -id "$@" 2>/dev/null
+}
+
 # window_geometry ID — prints "X Y WIDTH HEIGHT" (position on the screen).
 window_geometry() {
-  xwininfo -id "$1" 2>/dev/null | awk '
+  _e2e_xwininfo "$1" | awk '
     /Absolute upper-left X:/ { x = $NF } /Absolute upper-left Y:/ { y = $NF }
     /^ *Width:/ { w = $NF } /^ *Height:/ { h = $NF }
     END { print x, y, w, h }'
 }
 window_name() { xdotool getwindowname "$1" 2>/dev/null || true; }            # ID
-window_mapped() { xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'; }
+window_mapped() { _e2e_xwininfo "$1" | grep -q 'Map State: IsViewable'; }
 
 # tray_icons — the client windows docked in the tray host's panel (the icons), one id a line.
 tray_icons() {
@@ -706,7 +712,7 @@ tray_icons() {
   panel=$(xdotool search --onlyvisible --classname '^panel$' 2>/dev/null | head -n1) || true
   [[ -n "$panel" ]] || return 0
   # Docked icons sit in sockets of the panel; only the clients' own windows carry a class.
-  for id in $(xwininfo -id "$panel" -tree | awk '/^ +0x[0-9a-f]+ .*\("/ { print $1 }'); do
+  for id in $(_e2e_xwininfo "$panel" -tree | awk '/^ +0x[0-9a-f]+ .*\("/ { print $1 }'); do
     printf '%d\n' "$id"
   done
 }
@@ -733,7 +739,7 @@ probe_presses() { grep -c '^ButtonPress event' "${1:-$PROBE_LOG}" 2>/dev/null ||
 tray_icon() { tray_icons | head -n1; }
 
 # window_override_redirect ID — true for a window no window manager handles (menus, the guides).
-window_override_redirect() { xwininfo -id "$1" 2>/dev/null | grep -q 'Override Redirect State: yes'; }
+window_override_redirect() { _e2e_xwininfo "$1" | grep -q 'Override Redirect State: yes'; }
 
 # status_menu_window — the status menu while it is open: a small pop-up window of the program
 # (the tray icon is small too, the guides are not).
@@ -753,8 +759,10 @@ status_menu_window() {
 # beside the click point, and an open guide, which lies above the tray too, has its clear band (or
 # clear strip) follow it there before the click.
 open_status_menu() {
-  local x y w h
-  read -r x y w h <<<"$(window_geometry "$(tray_icon)")"
+  local icon x y w h
+  icon=$(tray_icon)
+  [[ -n "$icon" ]] || fail "no icon of the program in the tray to open the status menu from"
+  read -r x y w h <<<"$(window_geometry "$icon")"
   move_pointer $((x + w / 2 + 2)) $((y + h / 2 + 2))
   wait_screen_still 3
   click $((x + w / 2)) $((y + h / 2))
