@@ -9,6 +9,7 @@
 #include "core/AllocatorSettings.h"
 #include "core/Program.h"
 #include "framework/SessionInstance.h"
+#include "framework/XDisplay.h"
 
 namespace {
 // Global pointer positions and window placement do not exist under native Wayland, so on Linux
@@ -19,11 +20,11 @@ bool ChooseDisplayPlatform() {
 #ifdef Q_OS_LINUX
     const QByteArray chosen = qgetenv("QT_QPA_PLATFORM");
     if (!chosen.isEmpty() && chosen != "xcb") return true;
-    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+    const QByteArray display = XDisplay::Name();
+    xcb_connection_t* connection = xcb_connect(display.constData(), nullptr);
     const bool reachable = xcb_connection_has_error(connection) == 0;
     xcb_disconnect(connection);
     if (!reachable) {
-        const QByteArray display = qgetenv("DISPLAY");
         if (display.isEmpty()) {
             std::fprintf(stderr, "orvalentique: no X display (DISPLAY is not set); the reading guide needs a desktop to show on\n");
         } else {
@@ -40,6 +41,7 @@ bool ChooseDisplayPlatform() {
 
 int main(int argc, char** argv) {
     PinAllocatorSettings();
+    XDisplay::ReadArguments(argc, argv);
     if (!ChooseDisplayPlatform()) return EXIT_FAILURE;
     QApplication qtRuntime(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Orvalentique"));

@@ -11,6 +11,7 @@
 
 #include "framework/DesktopChangeWatch.h"
 #include "framework/InputAlarm.h"
+#include "framework/XDisplay.h"
 #include "pack/XcbConnection.h"
 
 namespace {
@@ -58,7 +59,7 @@ constexpr std::chrono::milliseconds kQuietPeriod(1000);
 const OwnConnection* Own() {
     static const std::optional<OwnConnection> own = []() -> std::optional<OwnConnection> {
         int screenNumber = 0;
-        xcb_connection_t* connection = xcb_connect(nullptr, &screenNumber);
+        xcb_connection_t* connection = xcb_connect(XDisplay::Name().constData(), &screenNumber);
         if (xcb_connection_has_error(connection) != 0) return std::nullopt;
         xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(connection));
         for (int i = 0; i < screenNumber && screens.rem > 0; ++i) xcb_screen_next(&screens);

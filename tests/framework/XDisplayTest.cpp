@@ -1,0 +1,29 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "framework/XDisplay.h"
+
+// Qt's X11 platform reads the display from these arguments; everything else leaves $DISPLAY.
+// (Each test runs in a process of its own.)
+TEST(XDisplay, TheDisplayNamedOnTheCommandLineWinsOverTheEnvironment) {
+    qputenv("DISPLAY", ":7");
+    struct Case {
+        std::vector<const char*> arguments;
+        const char* display;
+    };
+    const std::vector<Case> cases = {
+        {{"program"}, ":7"},
+        {{"program", "-display", ":3"}, ":3"},
+        {{"program", "--display", ":3.0"}, ":3.0"},
+        {{"program", "-display", ":3", "-display", ":4"}, ":4"},
+        {{"program", "-display", ""}, ":7"},
+        {{"program", "-display"}, ":7"},
+        {{"program", "-displays", ":3"}, ":7"},
+        {{"program", "display", ":3"}, ":7"},
+    };
+    for (const Case& c : cases) {
+        XDisplay::ReadArguments(int(c.arguments.size()), c.arguments.data());
+        EXPECT_EQ(XDisplay::Name(), QByteArray(c.display)) << testing::PrintToString(c.arguments);
+    }
+}
