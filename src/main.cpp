@@ -45,9 +45,9 @@ int main(int argc, char** argv) {
     if (!ChooseDisplayPlatform()) return EXIT_FAILURE;
     QApplication qtRuntime(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Orvalentique"));
-    // One copy per user session: a second launch hands over to the running copy and leaves
-    // before it reads or writes anything.
-    SessionInstance session(QStringLiteral("orvalentique"));
+    // One copy per user and display: a second launch on the same display hands over to the running
+    // copy and leaves before it reads or writes anything.
+    SessionInstance session(QStringLiteral("orvalentique"), XDisplay::Name());
     if (!session.Claim(Program::LaunchedAgain)) return EXIT_SUCCESS;
     Program::initialize();
     const int exitCode = Program::Main();

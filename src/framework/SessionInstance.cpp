@@ -1,17 +1,36 @@
 #include "framework/SessionInstance.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QLocalSocket>
 #include <QStandardPaths>
 #include <QThread>
 
+#include "framework/XDisplay.h"
+
 namespace {
 // The running copy takes its lock a moment before it listens, so a launch at that moment waits.
 constexpr int kConnectAttempts = 20;
 constexpr int kConnectWaitMs = 100;
+
+// Display names stay readable in the file names up to this length; longer ones (a remote host's
+// full name) become a digest of the same length, so that the socket's path stays well inside the
+// 107 bytes a local socket's path may have wherever the runtime folder has a usual length.
+constexpr qsizetype kLongestNamePart = 32;
+
+// The display's part of the file names: the same for every spelling of one display, and safe in a
+// file name whatever the display's name holds (a slash, say).
+QString FileNamePart(const QByteArray& display) {
+    const QByteArray normalised = XDisplay::Normalised(display);
+    const QByteArray readable = normalised.toPercentEncoding(":");
+    if (readable.size() <= kLongestNamePart) return QString::fromLatin1(readable);
+    return QString::fromLatin1(
+        QCryptographicHash::hash(normalised, QCryptographicHash::Sha256).toHex().left(kLongestNamePart));
+}
 }  // namespace
 
-SessionInstance::SessionInstance(const QString& name) : name_(name) {}
+SessionInstance::SessionInstance(const QString& name, const QByteArray& display)
+    : name_(display.isEmpty() ? name : name + QLatin1Char('-') + FileNamePart(display)) {}
 
 bool SessionInstance::Claim(std::function<void()> onLaunchedAgain) {
     // Without a runtime folder of the user's own there is no place to meet, nor one to lock: the

@@ -14,4 +14,11 @@ void ReadArguments(int argc, const char* const* argv);
 
 // The display's name as the connections use it; empty when there is none.
 QByteArray Name();
+
+// One spelling for every name of a display: ":0", ":0.0", "unix:0" and "unix/:0" are all ":0".
+// The screen does not count (one display's screens share its pointer and its programs), nor a
+// protocol or a "unix" host, which still mean the local server; any other host does, since
+// "localhost:10" is a server reached over the network, not the local ":10". A name that is not a
+// display's name is returned as it is.
+QByteArray Normalised(const QByteArray& name);
 }  // namespace XDisplay

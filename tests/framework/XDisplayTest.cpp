@@ -4,6 +4,34 @@
 
 #include "framework/XDisplay.h"
 
+TEST(XDisplay, OneDisplayHasOneSpellingAndOtherHostsCount) {
+    struct Case {
+        const char* name;
+        const char* normalised;
+    };
+    const std::vector<Case> cases = {
+        {":0", ":0"},
+        {":0.0", ":0"},
+        {":0.1", ":0"},
+        {"unix:0", ":0"},
+        {"unix:0.2", ":0"},
+        {"unix/:0", ":0"},
+        {":00", ":0"},
+        {":10", ":10"},
+        {":010.0", ":10"},
+        {"localhost:10.0", "localhost:10"},
+        {"tcp/localhost:10", "localhost:10"},
+        {"host.example.org:1", "host.example.org:1"},
+        {"[::1]:2.0", "[::1]:2"},
+        {"", ""},
+        {"not a display", "not a display"},
+        {":0.", ":0."},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(XDisplay::Normalised(c.name), QByteArray(c.normalised)) << c.name;
+    }
+}
+
 // Qt's X11 platform reads the display from these arguments; everything else leaves $DISPLAY.
 // (Each test runs in a process of its own.)
 TEST(XDisplay, TheDisplayNamedOnTheCommandLineWinsOverTheEnvironment) {
