@@ -48,7 +48,10 @@ int main(int argc, char** argv) {
     // One copy per user and display: a second launch on the same display hands over to the running
     // copy and leaves before it reads or writes anything.
     SessionInstance session(QStringLiteral("orvalentique"), XDisplay::Name());
-    if (!session.Claim(Program::LaunchedAgain)) return EXIT_SUCCESS;
+    const SessionInstance::Outcome claimed = session.Claim(Program::LaunchedAgain);
+    if (!session.Problem().isEmpty()) std::fprintf(stderr, "orvalentique: %s\n", qPrintable(session.Problem()));
+    if (claimed == SessionInstance::Outcome::HandedOver) return EXIT_SUCCESS;
+    if (claimed == SessionInstance::Outcome::NoAnswer) return EXIT_FAILURE;
     Program::initialize();
     const int exitCode = Program::Main();
     Program::finalize();

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # One copy runs per user and display. A second launch on the same display (from the desktop's
-# application menu, say) hands over to the running program and exits with status 0: one process,
-# one tray icon, one guide, and the preferences file is not written again. A launch on another
-# display of the same user (a second session: the same runtime folder) runs there.
+# application menu, say) asks the running program to come forward and exits with status 0 once it
+# has: one process, one tray icon, one guide, and the preferences file is not written again. A
+# launch on another display of the same user (a second session: the same runtime folder) runs there.
+# A launch whose running copy does not answer (stopped, hung) says so in one line and fails.
 source "$(dirname "$0")/lib.sh"
 start_desktop
 
@@ -74,6 +75,20 @@ begin_case "beside it, a launch on the first display still hands over"
 launch_again third
 expect_handed_over third
 assert_true "the copy on $SECOND_DISPLAY ended" _e2e_alive "$other_pid"
+
+begin_case "a launch while the running copy is stopped says so in one line and fails"
+stopped=$APP_PID
+kill -STOP "$stopped"
+on_cleanup "kill -CONT $stopped 2>/dev/null"
+launch_again while-stopped
+kill -CONT "$stopped"
+((LAUNCH_MS < 10000)) || fail "the launch took $LAUNCH_MS ms to give up"
+((LAUNCH_STATUS != 0 && LAUNCH_STATUS < 124)) ||
+  fail "expected a plain failure status, got $LAUNCH_STATUS; stderr: $(_e2e_head "$LAUNCH_ERR")"
+assert_eq 1 "$(wc -l <"$LAUNCH_ERR")" "lines on stderr ($(_e2e_head "$LAUNCH_ERR"))"
+assert_true "the line does not say the running copy does not answer: $(cat "$LAUNCH_ERR")" \
+  grep -q "already running on the display $DISPLAY (process $stopped) but does not answer" "$LAUNCH_ERR"
+assert_app_running "the stopped program ended"
 
 stop_app
 assert_not_signalled
