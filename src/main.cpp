@@ -9,6 +9,7 @@
 #include "core/AllocatorSettings.h"
 #include "core/Program.h"
 #include "framework/SessionInstance.h"
+#include "framework/XDisplay.h"
 
 namespace {
 // Global pointer positions and window placement do not exist under native Wayland, so on Linux
@@ -19,11 +20,11 @@ bool ChooseDisplayPlatform() {
 #ifdef Q_OS_LINUX
     const QByteArray chosen = qgetenv("QT_QPA_PLATFORM");
     if (!chosen.isEmpty() && chosen != "xcb") return true;
-    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+    const QByteArray display = XDisplay::Name();
+    xcb_connection_t* connection = xcb_connect(display.constData(), nullptr);
     const bool reachable = xcb_connection_has_error(connection) == 0;
     xcb_disconnect(connection);
     if (!reachable) {
-        const QByteArray display = qgetenv("DISPLAY");
         if (display.isEmpty()) {
             std::fprintf(stderr, "orvalentique: no X display (DISPLAY is not set); the reading guide needs a desktop to show on\n");
         } else {
@@ -40,13 +41,17 @@ bool ChooseDisplayPlatform() {
 
 int main(int argc, char** argv) {
     PinAllocatorSettings();
+    XDisplay::ReadArguments(argc, argv);
     if (!ChooseDisplayPlatform()) return EXIT_FAILURE;
     QApplication qtRuntime(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Orvalentique"));
-    // One copy per user session: a second launch hands over to the running copy and leaves
-    // before it reads or writes anything.
-    SessionInstance session(QStringLiteral("orvalentique"));
-    if (!session.Claim(Program::LaunchedAgain)) return EXIT_SUCCESS;
+    // One copy per user and display: a second launch on the same display hands over to the running
+    // copy and leaves before it reads or writes anything.
+    SessionInstance session(QStringLiteral("orvalentique"), XDisplay::Name());
+    const SessionInstance::Outcome claimed = session.Claim(Program::LaunchedAgain);
+    if (!session.Problem().isEmpty()) std::fprintf(stderr, "orvalentique: %s\n", qPrintable(session.Problem()));
+    if (claimed == SessionInstance::Outcome::HandedOver) return EXIT_SUCCESS;
+    if (claimed == SessionInstance::Outcome::NoAnswer) return EXIT_FAILURE;
     Program::initialize();
     const int exitCode = Program::Main();
     Program::finalize();

@@ -6,11 +6,13 @@
 #include <QWidget>
 #include <cstdlib>
 #include <optional>
+#include <system_error>
 #include <utility>
 
 #include "framework/DesktopChangeWatch.h"
 #include "framework/InputAlarm.h"
 #include "framework/X11Stacking.h"
+#include "framework/XDisplay.h"
 #include "pack/XcbConnection.h"
 
 namespace {
@@ -59,7 +61,7 @@ constexpr std::chrono::milliseconds kQuietPeriod(1000);
 const OwnConnection* Own() {
     static const std::optional<OwnConnection> own = []() -> std::optional<OwnConnection> {
         int screenNumber = 0;
-        xcb_connection_t* connection = xcb_connect(nullptr, &screenNumber);
+        xcb_connection_t* connection = xcb_connect(XDisplay::Name().constData(), &screenNumber);
         if (xcb_connection_has_error(connection) != 0) return std::nullopt;
         xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(connection));
         for (int i = 0; i < screenNumber && screens.rem > 0; ++i) xcb_screen_next(&screens);
@@ -190,9 +192,13 @@ std::unique_ptr<Desktop::ChangeWatch> Desktop::WatchForChange(int periodMillisec
         auto callsForProgram = [stacking = Stacking()](const xcb_generic_event_t& event) {
             return stacking && stacking->TakeIn(event);
         };
-        return std::make_unique<DesktopChangeWatch>(own->connection, own->root, own->idleTime, *LastReading(), periods,
-                                                    std::move(callsForProgram), windowsChangedWhileWatched_,
-                                                    std::move(changed));
+        try {
+            return std::make_unique<DesktopChangeWatch>(own->connection, own->root, own->idleTime, *LastReading(),
+                                                        periods, std::move(callsForProgram), windowsChangedWhileWatched_,
+                                                        std::move(changed));
+        } catch (const std::system_error&) {
+            // No thread to watch with (the system's limit on threads): the caller looks for itself.
+        }
     }
 #endif
     return nullptr;

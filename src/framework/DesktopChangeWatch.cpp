@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QMetaObject>
+#include <QScopeGuard>
 #include <algorithm>
 #include <array>
 #include <cstdlib>
@@ -31,6 +32,10 @@ DesktopChangeWatch::DesktopChangeWatch(xcb_connection_t* connection, xcb_window_
                                        Periods periods, EventCheck callsForProgram, bool& windowsChanged,
                                        std::function<void()> changed)
     : connection_(connection), root_(root), stopEvent_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {
+    // No destructor runs for a watch whose thread cannot start.
+    auto closeStopEvent = qScopeGuard([this] {
+        if (stopEvent_ >= 0) close(stopEvent_);
+    });
     thread_ = std::thread([this, idleTime, last, periods, callsForProgram = std::move(callsForProgram), &windowsChanged,
                            changed = std::move(changed)] {
         const Outcome outcome = WatchUntilChange(idleTime, last, periods, callsForProgram);
@@ -44,6 +49,7 @@ DesktopChangeWatch::DesktopChangeWatch(xcb_connection_t* connection, xcb_window_
             },
             Qt::QueuedConnection);
     });
+    closeStopEvent.dismiss();
 }
 
 DesktopChangeWatch::~DesktopChangeWatch() {

@@ -1,56 +1,131 @@
 #include "framework/SessionInstance.h"
 
+#include <QCryptographicHash>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QLocalSocket>
+#include <QPointer>
 #include <QStandardPaths>
 #include <QThread>
+#include <algorithm>
+
+#include "framework/XDisplay.h"
 
 namespace {
-// The running copy takes its lock a moment before it listens, so a launch at that moment waits.
-constexpr int kConnectAttempts = 20;
-constexpr int kConnectWaitMs = 100;
+// The hand-over, one line each way: the launch asks, the running copy comes forward and then
+// answers. A copy that is stopped or hung still has its connections accepted by the system, so
+// only the answer tells that it heard.
+const QByteArray kRequest = QByteArrayLiteral("launched again\n");
+const QByteArray kAnswer = QByteArrayLiteral("came forward\n");
+
+// The running copy takes its lock a moment before it listens: a launch at that moment tries again.
+constexpr int kConnectRetryMs = 100;
+
+// Display names stay readable in the file names up to this length; longer ones (a remote host's
+// full name) become a digest of the same length, so that the socket's path stays well inside the
+// 107 bytes a local socket's path may have wherever the runtime folder has a usual length.
+constexpr qsizetype kLongestNamePart = 32;
+
+// The display's part of the file names: the same for every spelling of one display, and safe in a
+// file name whatever the display's name holds (a slash, say).
+QString FileNamePart(const QByteArray& display) {
+    const QByteArray normalised = XDisplay::Normalised(display);
+    const QByteArray readable = normalised.toPercentEncoding(":");
+    if (readable.size() <= kLongestNamePart) return QString::fromLatin1(readable);
+    return QString::fromLatin1(
+        QCryptographicHash::hash(normalised, QCryptographicHash::Sha256).toHex().left(kLongestNamePart));
+}
 }  // namespace
 
-SessionInstance::SessionInstance(const QString& name) : name_(name) {}
+SessionInstance::SessionInstance(const QString& name, const QByteArray& display)
+    : display_(display), name_(display.isEmpty() ? name : name + QLatin1Char('-') + FileNamePart(display)) {}
 
-bool SessionInstance::Claim(std::function<void()> onLaunchedAgain) {
+SessionInstance::Outcome SessionInstance::Claim(std::function<void()> onLaunchedAgain) {
     // Without a runtime folder of the user's own there is no place to meet, nor one to lock: the
     // program then runs as it would without the rule rather than not at all.
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (folder.isEmpty()) return true;
+    if (folder.isEmpty()) return Outcome::ThisCopyRuns;
     socketPath_ = QDir(folder).filePath(name_ + QStringLiteral(".socket"));
     lock_ = std::make_unique<QLockFile>(QDir(folder).filePath(name_ + QStringLiteral(".lock")));
     // Never given up for its age (Qt would after 30 s when it cannot tell whether the holder runs,
     // as after a change of host name): only a copy that no longer runs gives up its lock.
     lock_->setStaleLockTime(0);
     if (!lock_->tryLock()) {
-        if (lock_->error() != QLockFile::LockFailedError) return true;
-        TellRunningCopy();
-        return false;
+        if (lock_->error() != QLockFile::LockFailedError) return Outcome::ThisCopyRuns;
+        if (AskRunningCopyToComeForward()) return Outcome::HandedOver;
+        qint64 holder = 0;
+        QString host, application;
+        const QString which = lock_->getLockInfo(&holder, &host, &application)
+                                  ? QStringLiteral(" (process %1)").arg(holder)
+                                  : QString();
+        problem_ = QStringLiteral("a copy is already running on the display %1%2 but does not answer; "
+                                  "end that copy or wait for it, then launch again")
+                       .arg(QString::fromLocal8Bit(display_), which);
+        return Outcome::NoAnswer;
     }
     onLaunchedAgain_ = std::move(onLaunchedAgain);
+    Listen();
+    return Outcome::ThisCopyRuns;
+}
+
+void SessionInstance::Listen() {
     // With an access option Qt makes the socket aside and renames it into place, which also
     // replaces a socket file left by a copy that crashed.
     server_.setSocketOptions(QLocalServer::UserAccessOption);
     QObject::connect(&server_, &QLocalServer::newConnection, &server_, [this] {
-        while (QLocalSocket* launch = server_.nextPendingConnection()) {
-            launch->deleteLater();
-            if (onLaunchedAgain_) onLaunchedAgain_();
-        }
+        while (QLocalSocket* launch = server_.nextPendingConnection()) AnswerWhenAsked(launch);
     });
-    server_.listen(socketPath_);
-    return true;
+    if (!server_.listen(socketPath_)) {
+        problem_ = QStringLiteral("cannot listen at %1 (%2); launching the program again on this display will "
+                                  "not bring this copy forward")
+                       .arg(socketPath_, server_.errorString());
+    }
 }
 
-// Connecting is the whole message.
-void SessionInstance::TellRunningCopy() const {
-    QLocalSocket socket;
-    for (int attempt = 0; attempt < kConnectAttempts; ++attempt) {
-        socket.connectToServer(socketPath_);
-        if (socket.waitForConnected(kConnectWaitMs)) {
-            socket.disconnectFromServer();
+// A connection that closes early or says anything else is dropped unanswered.
+void SessionInstance::AnswerWhenAsked(QLocalSocket* launch) {
+    QObject::connect(launch, &QLocalSocket::disconnected, launch, &QObject::deleteLater);
+    QObject::connect(launch, &QLocalSocket::readyRead, launch, [this, launch] {
+        if (launch->bytesAvailable() < kRequest.size()) return;
+        if (launch->read(kRequest.size()) != kRequest) {
+            launch->disconnectFromServer();
             return;
         }
-        QThread::msleep(kConnectWaitMs);
+        // Coming forward may run an event loop of its own (a message), in which a launch that gave
+        // up closes and its socket goes: so it runs apart from the socket's signal, and only a
+        // launch that still waits is answered.
+        QMetaObject::invokeMethod(
+            &server_,
+            [this, waiting = QPointer<QLocalSocket>(launch)] {
+                if (onLaunchedAgain_) onLaunchedAgain_();
+                if (!waiting) return;
+                waiting->write(kAnswer);
+                // Writes the answer first.
+                waiting->disconnectFromServer();
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+bool SessionInstance::AskRunningCopyToComeForward() const {
+    const QDeadlineTimer deadline(kAnswerTimeoutMs);
+    while (!deadline.hasExpired()) {
+        // A fresh socket each try: a socket whose try failed keeps what it had of it.
+        QLocalSocket socket;
+        socket.connectToServer(socketPath_);
+        // A local socket connects at once or not at once: a copy that has not listened yet is not
+        // found, and one whose queue of connections is full (it stopped long ago) leaves the socket
+        // waiting, which Qt would spin on.
+        if (socket.waitForConnected(0)) {
+            socket.write(kRequest);
+            QByteArray answer;
+            while (answer.size() < kAnswer.size() && socket.waitForReadyRead(int(deadline.remainingTime()))) {
+                answer += socket.readAll();
+            }
+            return answer.startsWith(kAnswer);
+        }
+        socket.abort();
+        QThread::msleep(std::min<qint64>(kConnectRetryMs, deadline.remainingTime()));
     }
+    return false;
 }

@@ -1,34 +1,58 @@
 #pragma once
 
+#include <QByteArray>
 #include <QLocalServer>
 #include <QLockFile>
 #include <QString>
 #include <functional>
 #include <memory>
 
-// One running copy of the program per user session. The first copy holds a lock file in the
-// session's runtime folder ($XDG_RUNTIME_DIR, as Qt finds it, else a private folder in the temporary
-// one) and listens on a local socket beside it; a later launch finds the lock taken, tells the
-// running copy through the socket and leaves. A lock left by a copy that crashed is taken over;
-// where no lock can be made at all, every launch runs.
+class QLocalSocket;
+
+// One running copy of the program per user and X display. The first copy on a display holds a
+// lock file in the user's runtime folder ($XDG_RUNTIME_DIR, as Qt finds it, else a private folder in
+// the temporary one), named after the display, and listens on a local socket beside it. A later
+// launch on that display finds the lock taken and asks the running copy through the socket to come
+// forward; the copy answers once it has. Copies on other displays of the same user (a VNC or remote
+// session beside the desktop, which share the runtime folder) neither meet nor hinder each other.
+// A lock left by a copy that crashed is taken over; where no lock can be made at all, every launch
+// runs.
 class SessionInstance {
 public:
-    // name: the lock file's and the socket's name in the runtime folder.
-    explicit SessionInstance(const QString& name);
+    // name: the start of the lock file's and the socket's names in the runtime folder.
+    // display: the X display the program shows on, in any of its spellings (see XDisplay).
+    SessionInstance(const QString& name, const QByteArray& display);
 
     SessionInstance(const SessionInstance&) = delete;
     SessionInstance& operator=(const SessionInstance&) = delete;
 
-    // True: this process is the session's copy; from then on onLaunchedAgain runs from the event
-    // loop whenever the program is launched again. False: another copy runs and has been told.
-    bool Claim(std::function<void()> onLaunchedAgain);
+    enum class Outcome {
+        ThisCopyRuns,  // from now on onLaunchedAgain runs, from the event loop, at each later launch
+        HandedOver,    // another copy runs on the display and has come forward
+        NoAnswer,      // another copy holds the display's lock but did not answer in time
+    };
+    // Blocks for up to kAnswerTimeoutMs when another copy holds the lock.
+    Outcome Claim(std::function<void()> onLaunchedAgain);
+
+    // What went wrong, in one line: why the hand-over failed (NoAnswer), or why later launches
+    // cannot reach this copy (ThisCopyRuns); empty when nothing did.
+    const QString& Problem() const { return problem_; }
+
+    // How long a launch waits for the running copy, from its first try to connect to the answer.
+    // It covers a copy that has taken its lock but does not listen yet, and a copy busy for a
+    // moment (coming forward may play a transition).
+    static constexpr int kAnswerTimeoutMs = 5000;
 
 private:
-    void TellRunningCopy() const;
+    void Listen();
+    void AnswerWhenAsked(QLocalSocket* launch);
+    bool AskRunningCopyToComeForward() const;
 
+    QByteArray display_;
     QString name_;
     QString socketPath_;
     std::unique_ptr<QLockFile> lock_;
     QLocalServer server_;
     std::function<void()> onLaunchedAgain_;
+    QString problem_;
 };

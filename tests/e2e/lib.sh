@@ -181,7 +181,16 @@ start_desktop() {
 }
 
 _e2e_start_xvfb() {
-  local size=$1 attempt display ready log=$TEST_RESULTS/xvfb.log
+  _e2e_new_xvfb "$1" "$E2E_TMP/fb" "$TEST_RESULTS/xvfb.log" _E2E_XVFB_PID
+  export DISPLAY=$_E2E_NEW_DISPLAY
+  _E2E_FRAMEBUFFER=$E2E_TMP/fb/Xvfb_screen0
+}
+
+# _e2e_new_xvfb SIZE FBDIR LOG PID_VARIABLE — an Xvfb on a free display; sets _E2E_NEW_DISPLAY
+# (":N") and the named variable to its process id, as soon as it runs, so that it is ended however
+# the test ends.
+_e2e_new_xvfb() {
+  local size=$1 fbdir=$2 log=$3 pid_variable=$4 attempt display ready pid
   # Other runs may take displays at the same moment: the server reports its number on -displayfd
   # only once it listens, so a number we lost to someone else is never mistaken for ours.
   for attempt in 1 2 3 4 5 6; do
@@ -189,24 +198,36 @@ _e2e_start_xvfb() {
       _e2e_display_taken "$display" && continue
       ready=$E2E_TMP/xvfb-ready
       : >"$ready"
-      rm -rf "$E2E_TMP/fb"
-      mkdir -p "$E2E_TMP/fb"
+      rm -rf "$fbdir"
+      mkdir -p "$fbdir"
       Xvfb ":$display" -screen 0 "${size}x24" -nolisten tcp -noreset -dpi 96 -nocursor \
-        -fbdir "$E2E_TMP/fb" -displayfd 3 3>"$ready" </dev/null >>"$log" 2>&1 &
-      _E2E_XVFB_PID=$!
-      if wait_until "[[ -s '$ready' ]] || ! _e2e_alive $_E2E_XVFB_PID" 10 &&
+        -fbdir "$fbdir" -displayfd 3 3>"$ready" </dev/null >>"$log" 2>&1 &
+      pid=$!
+      printf -v "$pid_variable" '%s' "$pid"
+      if wait_until "[[ -s '$ready' ]] || ! _e2e_alive $pid" 10 &&
         [[ -s "$ready" ]] && [[ "$(tr -d '\n' <"$ready")" == "$display" ]]; then
-        export DISPLAY=:$display
-        _E2E_FRAMEBUFFER=$E2E_TMP/fb/Xvfb_screen0
+        _E2E_NEW_DISPLAY=:$display
         return 0
       fi
-      kill "$_E2E_XVFB_PID" 2>/dev/null || true
-      wait "$_E2E_XVFB_PID" 2>/dev/null || true
-      _E2E_XVFB_PID=
+      kill "$pid" 2>/dev/null || true
+      wait "$pid" 2>/dev/null || true
+      printf -v "$pid_variable" '%s' ""
     done
     sleep 1
   done
   fail "no free X display in :90..:99 for Xvfb (see $log)"
+}
+
+# start_second_display [WIDTHxHEIGHT] — a second bare X display (Xvfb, nothing else on it) beside
+# the test's desktop, as a second session of the same user would have; sets SECOND_DISPLAY (":N").
+# It is ended by on_cleanup, after whatever was registered after it. Default size 1024x768.
+SECOND_DISPLAY=
+_E2E_SECOND_XVFB_PID=
+start_second_display() {
+  [[ -z "$SECOND_DISPLAY" ]] || fail "start_second_display: there is one already"
+  on_cleanup '[[ -n "$_E2E_SECOND_XVFB_PID" ]] && _e2e_end_process "$_E2E_SECOND_XVFB_PID"'
+  _e2e_new_xvfb "${1:-1024x768}" "$E2E_TMP/fb-second" "$TEST_RESULTS/xvfb-second.log" _E2E_SECOND_XVFB_PID
+  SECOND_DISPLAY=$_E2E_NEW_DISPLAY
 }
 
 _e2e_display_taken() { # a lock whose server still runs (Xvfb clears a stale one itself)
@@ -332,18 +353,25 @@ trap 'exit 143' TERM
 # ---------------------------------------------------------------------------------------------
 # The program.
 
-# launch_app [VAR=VALUE...] — starts the built program on the desktop with this test's config
-# folder, in the background; stdout and stderr go to TEST_RESULTS/app-N.out / app-N.err
-# (APP_STDOUT, APP_STDERR). Sets APP_PID. Returns at once: wait for what it should show.
-# It starts as on an X11 session whatever session runs the tests; VAR=VALUE can say otherwise.
+# launch_app [VAR=VALUE...] [-- ARGUMENT...] — starts the built program on the desktop with this
+# test's config folder, in the background, with the arguments after "--"; stdout and stderr go to
+# TEST_RESULTS/app-N.out / app-N.err (APP_STDOUT, APP_STDERR). Sets APP_PID. Returns at once: wait
+# for what it should show. It starts as on an X11 session whatever session runs the tests;
+# VAR=VALUE can say otherwise.
 launch_app() {
+  local -a variables=()
+  while (($#)) && [[ "$1" != -- ]]; do
+    variables+=("$1")
+    shift
+  done
+  (($#)) && shift
   [[ -x "$APP_BIN" ]] || fail "no program at $APP_BIN (build first)"
   [[ -z "$APP_PID" ]] || ! app_running || fail "launch_app: the program is still running (stop_app first)"
   _E2E_LAUNCHES=$((_E2E_LAUNCHES + 1))
   APP_STDOUT=$TEST_RESULTS/app-$_E2E_LAUNCHES.out
   APP_STDERR=$TEST_RESULTS/app-$_E2E_LAUNCHES.err
   APP_STATUS=
-  env -u QT_QPA_PLATFORM -u WAYLAND_DISPLAY -u XDG_SESSION_TYPE -u SESSION_MANAGER "$@" "$APP_BIN" \
+  env -u QT_QPA_PLATFORM -u WAYLAND_DISPLAY -u XDG_SESSION_TYPE -u SESSION_MANAGER "${variables[@]}" "$APP_BIN" "$@" \
     </dev/null >"$APP_STDOUT" 2>"$APP_STDERR" &
   APP_PID=$!
 }
@@ -690,15 +718,21 @@ app_windows() {
   [[ -n "$APP_PID" ]] || return 0
   xdotool search --onlyvisible --pid "$APP_PID" 2>/dev/null || true
 }
+# xwininfo with an empty -id waits for someone to click a window: an empty id is no window.
+_e2e_xwininfo() { # ID [OPTION...]
+  [[ -n "$1" ]] || return 1
+  xwininfo -id "$@" 2>/dev/null
+}
+
 # window_geometry ID — prints "X Y WIDTH HEIGHT" (position on the screen).
 window_geometry() {
-  xwininfo -id "$1" 2>/dev/null | awk '
+  _e2e_xwininfo "$1" | awk '
     /Absolute upper-left X:/ { x = $NF } /Absolute upper-left Y:/ { y = $NF }
     /^ *Width:/ { w = $NF } /^ *Height:/ { h = $NF }
     END { print x, y, w, h }'
 }
 window_name() { xdotool getwindowname "$1" 2>/dev/null || true; }            # ID
-window_mapped() { xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'; }
+window_mapped() { _e2e_xwininfo "$1" | grep -q 'Map State: IsViewable'; }
 
 # tray_icons — the client windows docked in the tray host's panel (the icons), one id a line.
 tray_icons() {
@@ -706,7 +740,7 @@ tray_icons() {
   panel=$(xdotool search --onlyvisible --classname '^panel$' 2>/dev/null | head -n1) || true
   [[ -n "$panel" ]] || return 0
   # Docked icons sit in sockets of the panel; only the clients' own windows carry a class.
-  for id in $(xwininfo -id "$panel" -tree | awk '/^ +0x[0-9a-f]+ .*\("/ { print $1 }'); do
+  for id in $(_e2e_xwininfo "$panel" -tree | awk '/^ +0x[0-9a-f]+ .*\("/ { print $1 }'); do
     printf '%d\n' "$id"
   done
 }
@@ -747,7 +781,7 @@ start_x11_window() {
 tray_icon() { tray_icons | head -n1; }
 
 # window_override_redirect ID — true for a window no window manager handles (menus, the guides).
-window_override_redirect() { xwininfo -id "$1" 2>/dev/null | grep -q 'Override Redirect State: yes'; }
+window_override_redirect() { _e2e_xwininfo "$1" | grep -q 'Override Redirect State: yes'; }
 
 # status_menu_window — the status menu while it is open: a small pop-up window of the program
 # (the tray icon is small too, the guides are not).
@@ -767,8 +801,10 @@ status_menu_window() {
 # beside the click point, and an open guide, which lies above the tray too, has its clear band (or
 # clear strip) follow it there before the click.
 open_status_menu() {
-  local x y w h
-  read -r x y w h <<<"$(window_geometry "$(tray_icon)")"
+  local icon x y w h
+  icon=$(tray_icon)
+  [[ -n "$icon" ]] || fail "no icon of the program in the tray to open the status menu from"
+  read -r x y w h <<<"$(window_geometry "$icon")"
   move_pointer $((x + w / 2 + 2)) $((y + h / 2 + 2))
   wait_screen_still 3
   click $((x + w / 2)) $((y + h / 2))

@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# A second launch in the same session (from the desktop's application menu, say) hands over to the
-# running program and exits with status 0: one process, one tray icon, one guide, and the
-# preferences file is not written again.
+# One copy runs per user and display. A second launch on the same display (from the desktop's
+# application menu, say) asks the running program to come forward and exits with status 0 once it
+# has: one process, one tray icon, one guide, and the preferences file is not written again. A
+# launch on another display of the same user (a second session: the same runtime folder) runs there.
+# A launch whose running copy does not answer (stopped, hung) says so in one line and fails.
 source "$(dirname "$0")/lib.sh"
 start_desktop
 
-colour="51 102 204" # 0x3366cc
 write_pref Shade 0x3366cc 40 0 0 0 32 0 100 0
 move_pointer 200 300
 launch_app
@@ -26,23 +27,68 @@ guide_windows() {
   echo "$n"
 }
 
+# launch_again NAME [VAR=VALUE...] — runs the program once more in the foreground and waits for it
+# to end; sets LAUNCH_STATUS, LAUNCH_MS and LAUNCH_ERR (its stderr).
+launch_again() {
+  local name=$1 started
+  shift
+  LAUNCH_ERR=$TEST_RESULTS/$name.err
+  LAUNCH_STATUS=0
+  started=$(now_ms)
+  env -u QT_QPA_PLATFORM -u WAYLAND_DISPLAY -u SESSION_MANAGER "$@" timeout 20 "$APP_BIN" \
+    </dev/null >"$TEST_RESULTS/$name.out" 2>"$LAUNCH_ERR" || LAUNCH_STATUS=$?
+  LAUNCH_MS=$(($(now_ms) - started))
+  note "$name took $LAUNCH_MS ms"
+}
+
+# expect_handed_over NAME — the launch ended with status 0 and left one copy on the desktop.
+expect_handed_over() {
+  assert_eq 0 "$LAUNCH_STATUS" "the $1 launch's exit status (stderr: $(_e2e_head "$LAUNCH_ERR"))"
+  assert_app_running "the first program ended"
+  sleep 1
+  assert_eq 1 "$(tray_icons | wc -l)" "icons in the tray"
+  assert_eq 1 "$(guide_windows)" "guide windows as wide as the screen"
+}
+
 begin_case "a second launch exits with status 0 and leaves the first running"
-second_err=$TEST_RESULTS/second.err
-started=$(now_ms)
-status=0
-env -u QT_QPA_PLATFORM -u WAYLAND_DISPLAY -u SESSION_MANAGER timeout 10 "$APP_BIN" </dev/null >"$TEST_RESULTS/second.out" 2>"$second_err" || status=$?
-assert_eq 0 "$status" "the second launch's exit status (stderr: $(_e2e_head "$second_err"))"
-note "the second launch took $(($(now_ms) - started)) ms"
-assert_app_running "the first program ended"
+launch_again second
+expect_handed_over second
 
 begin_case "one tray icon, one guide, the file not written again"
-sleep 1
-assert_eq 1 "$(tray_icons | wc -l)" "icons in the tray"
-assert_eq 1 "$(guide_windows)" "guide windows as wide as the screen"
 shot=$(screenshot after-second)
 assert_pixel "$shot" 1000 700 "$tinted" 2 "the tint (a second guide would darken it)"
 assert_eq "$stored" "$(pref_hex)" "the preferences file"
 assert_eq "$written" "$(stat -c %y "$PREF_FILE")" "the preferences file's modification time"
+
+begin_case "a launch on another display of the same user runs there"
+start_second_display
+other_err=$TEST_RESULTS/other-display.err
+DISPLAY=$SECOND_DISPLAY env -u QT_QPA_PLATFORM -u WAYLAND_DISPLAY -u SESSION_MANAGER "$APP_BIN" \
+  </dev/null >"$TEST_RESULTS/other-display.out" 2>"$other_err" &
+other_pid=$!
+on_cleanup "_e2e_end_process $other_pid"
+wait_until "[[ -n \"\$(DISPLAY=$SECOND_DISPLAY xdotool search --onlyvisible --pid $other_pid 2>/dev/null)\" ]]" 5 ||
+  fail "no window of the launch on $SECOND_DISPLAY (alive: $(_e2e_alive $other_pid && echo yes || echo no)); stderr: $(_e2e_head "$other_err")"
+assert_true "the launch on $SECOND_DISPLAY ended" _e2e_alive "$other_pid"
+
+begin_case "beside it, a launch on the first display still hands over"
+launch_again third
+expect_handed_over third
+assert_true "the copy on $SECOND_DISPLAY ended" _e2e_alive "$other_pid"
+
+begin_case "a launch while the running copy is stopped says so in one line and fails"
+stopped=$APP_PID
+kill -STOP "$stopped"
+on_cleanup "kill -CONT $stopped 2>/dev/null"
+launch_again while-stopped
+kill -CONT "$stopped"
+((LAUNCH_MS < 10000)) || fail "the launch took $LAUNCH_MS ms to give up"
+((LAUNCH_STATUS != 0 && LAUNCH_STATUS < 124)) ||
+  fail "expected a plain failure status, got $LAUNCH_STATUS; stderr: $(_e2e_head "$LAUNCH_ERR")"
+assert_eq 1 "$(wc -l <"$LAUNCH_ERR")" "lines on stderr ($(_e2e_head "$LAUNCH_ERR"))"
+assert_true "the line does not say the running copy does not answer: $(cat "$LAUNCH_ERR")" \
+  grep -q "already running on the display $DISPLAY (process $stopped) but does not answer" "$LAUNCH_ERR"
+assert_app_running "the stopped program ended"
 
 stop_app
 assert_not_signalled

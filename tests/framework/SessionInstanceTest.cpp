@@ -1,16 +1,30 @@
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QLockFile>
 #include <QProcess>
 #include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <ctime>
+#include <future>
 
 #include "framework/SessionInstance.h"
 
 namespace {
-// Each test has a session of its own: its own runtime folder.
+using Outcome = SessionInstance::Outcome;
+
+// Each test has a user of its own: its own runtime folder.
 class SessionInstanceTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -23,37 +37,117 @@ protected:
         qputenv("TMPDIR", previousTemp);
     }
 
-    // The next launch becomes the running copy; the one after it is refused and tells it.
-    static void ExpectTheNextLaunchRunsAndHearsOfTheOneAfter() {
-        int launchedAgain = 0;
-        SessionInstance next(QStringLiteral("app"));
-        ASSERT_TRUE(next.Claim([&] { ++launchedAgain; }));
-        SessionInstance later(QStringLiteral("app"));
-        EXPECT_FALSE(later.Claim({}));
-        EXPECT_TRUE(QTest::qWaitFor([&] { return launchedAgain == 1; }, 2000));
+    QString InRuntime(const QString& name) const { return QDir(runtime.path()).filePath(name); }
+
+    // A launch claims on a thread of its own, as it would in a process of its own, while this
+    // thread's event loop serves the running copy. Notes how often the running copy had come
+    // forward (cameForward) when the launch had its outcome.
+    Outcome Launch(SessionInstance& launch) {
+        std::future<Outcome> claimed = std::async(std::launch::async, [&] {
+            const Outcome outcome = launch.Claim({});
+            cameForwardWhenAnswered = cameForward.load();
+            return outcome;
+        });
+        const bool done = QTest::qWaitFor(
+            [&] { return claimed.wait_for(std::chrono::seconds(0)) == std::future_status::ready; },
+            SessionInstance::kAnswerTimeoutMs + 5000);
+        EXPECT_TRUE(done) << "the launch never returned";
+        return claimed.get();
     }
 
+    // What the running copy does when launched again.
+    std::function<void()> ComeForward() {
+        return [this] { ++cameForward; };
+    }
+
+    // The next launch becomes the running copy; the one after it is handed over.
+    void ExpectTheNextLaunchRunsAndHearsOfTheOneAfter() {
+        SessionInstance next(QStringLiteral("app"), ":0");
+        ASSERT_EQ(next.Claim(ComeForward()), Outcome::ThisCopyRuns);
+        SessionInstance later(QStringLiteral("app"), ":0");
+        EXPECT_EQ(Launch(later), Outcome::HandedOver);
+        EXPECT_EQ(cameForwardWhenAnswered, 1);
+    }
+
+    std::atomic<int> cameForward = 0;
+    std::atomic<int> cameForwardWhenAnswered = 0;
     QTemporaryDir runtime;
     QByteArray previous;
     QByteArray previousTemp = qgetenv("TMPDIR");
 };
 }  // namespace
 
-TEST_F(SessionInstanceTest, ALaterLaunchIsRefusedAndTellsTheRunningCopy) {
-    int launchedAgain = 0;
-    SessionInstance running(QStringLiteral("app"));
-    ASSERT_TRUE(running.Claim([&] { ++launchedAgain; }));
+// Coming forward takes its time (here it runs the event loop meanwhile, as a transition or a
+// message may); the answer comes after it.
+TEST_F(SessionInstanceTest, ALaterLaunchIsAnsweredOnceTheRunningCopyHasComeForward) {
+    const auto comeForwardSlowly = [this] {
+        QTest::qWait(300);
+        ++cameForward;
+    };
+    SessionInstance running(QStringLiteral("app"), ":0");
+    ASSERT_EQ(running.Claim(comeForwardSlowly), Outcome::ThisCopyRuns);
+    EXPECT_EQ(running.Problem(), QString());
     for (int launch = 1; launch <= 2; ++launch) {
-        SessionInstance later(QStringLiteral("app"));
-        EXPECT_FALSE(later.Claim([] { ADD_FAILURE() << "a refused launch is never told"; }));
-        EXPECT_TRUE(QTest::qWaitFor([&] { return launchedAgain == launch; }, 2000)) << "launch " << launch;
+        SessionInstance later(QStringLiteral("app"), ":0");
+        EXPECT_EQ(Launch(later), Outcome::HandedOver) << "launch " << launch;
+        EXPECT_EQ(cameForwardWhenAnswered, launch);
+        EXPECT_EQ(later.Problem(), QString());
+    }
+}
+
+// Here coming forward the first time outlasts the launch's patience, and the launch's socket
+// closes meanwhile.
+TEST_F(SessionInstanceTest, ALaunchThatGaveUpLeavesTheRunningCopyAsItWas) {
+    const auto slowTheFirstTime = [this] {
+        if (cameForward == 0) QTest::qWait(SessionInstance::kAnswerTimeoutMs + 500);
+        ++cameForward;
+    };
+    SessionInstance running(QStringLiteral("app"), ":0");
+    ASSERT_EQ(running.Claim(slowTheFirstTime), Outcome::ThisCopyRuns);
+    SessionInstance impatient(QStringLiteral("app"), ":0");
+    EXPECT_EQ(Launch(impatient), Outcome::NoAnswer);
+    SessionInstance later(QStringLiteral("app"), ":0");
+    EXPECT_EQ(Launch(later), Outcome::HandedOver);
+    EXPECT_EQ(cameForwardWhenAnswered, 2);
+}
+
+TEST_F(SessionInstanceTest, EverySpellingOfTheDisplayMeetsTheRunningCopyAndOtherDisplaysRunBesideIt) {
+    SessionInstance running(QStringLiteral("app"), ":0");
+    ASSERT_EQ(running.Claim(ComeForward()), Outcome::ThisCopyRuns);
+    for (const char* same : {":0", ":0.0", "unix:0", "unix:0.1"}) {
+        SessionInstance later(QStringLiteral("app"), same);
+        EXPECT_EQ(Launch(later), Outcome::HandedOver) << same;
+    }
+    EXPECT_EQ(cameForward, 4);
+    for (const char* other : {":1", "otherhost:0", "localhost:0"}) {
+        SessionInstance beside(QStringLiteral("app"), other);
+        EXPECT_EQ(beside.Claim({}), Outcome::ThisCopyRuns) << other;
+    }
+}
+
+// Whatever a display's name holds, the lock and the socket are short names in the runtime folder
+// itself, and distinct names keep distinct files.
+TEST_F(SessionInstanceTest, AnyDisplayNameMakesShortFilesInTheRuntimeFolder) {
+    const QByteArray longHost = QByteArray(200, 'h');
+    std::vector<std::unique_ptr<SessionInstance>> running;
+    for (const QByteArray& display : {QByteArray("../../escape"), QByteArray("a/b:0"), QByteArray("%41:0"),
+                                      QByteArray("A:0"), longHost + "1:0", longHost + "2:0"}) {
+        running.push_back(std::make_unique<SessionInstance>(QStringLiteral("app"), display));
+        EXPECT_EQ(running.back()->Claim({}), Outcome::ThisCopyRuns) << display.constData();
+        EXPECT_EQ(running.back()->Problem(), QString()) << display.constData();
+    }
+    const QStringList files = QDir(runtime.path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
+    EXPECT_EQ(files.size(), 12) << files.join(' ').toStdString();
+    for (const QString& file : files) {
+        EXPECT_TRUE(file.startsWith(QLatin1String("app-"))) << file.toStdString();
+        EXPECT_LE(file.size(), 48) << file.toStdString();
     }
 }
 
 TEST_F(SessionInstanceTest, OnceTheRunningCopyEndsTheNextLaunchRuns) {
     {
-        SessionInstance ended(QStringLiteral("app"));
-        ASSERT_TRUE(ended.Claim({}));
+        SessionInstance ended(QStringLiteral("app"), ":0");
+        ASSERT_EQ(ended.Claim({}), Outcome::ThisCopyRuns);
     }
     ExpectTheNextLaunchRunsAndHearsOfTheOneAfter();
 }
@@ -65,37 +159,113 @@ TEST_F(SessionInstanceTest, TheLockOfACopyThatNoLongerRunsIsTakenOver) {
     ASSERT_TRUE(crashed.waitForStarted());
     const qint64 crashedId = crashed.processId();
     ASSERT_TRUE(crashed.waitForFinished());
-    QFile lock(QDir(runtime.path()).filePath(QStringLiteral("app.lock")));
+    QFile lock(InRuntime(QStringLiteral("app-:0.lock")));
     ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
     lock.write(QByteArray::number(crashedId) + "\napp\n" + QSysInfo::machineHostName().toUtf8() + "\n");
     lock.close();
-    QFile socket(QDir(runtime.path()).filePath(QStringLiteral("app.socket")));
+    QFile socket(InRuntime(QStringLiteral("app-:0.socket")));
     ASSERT_TRUE(socket.open(QIODevice::WriteOnly));
     socket.close();
 
     ExpectTheNextLaunchRunsAndHearsOfTheOneAfter();
 }
 
-TEST_F(SessionInstanceTest, SessionsWithOtherRuntimeFoldersDoNotMeet) {
-    SessionInstance first(QStringLiteral("app"));
-    ASSERT_TRUE(first.Claim({}));
-    QTemporaryDir otherSession;
-    qputenv("XDG_RUNTIME_DIR", otherSession.path().toLocal8Bit());
-    SessionInstance second(QStringLiteral("app"));
-    EXPECT_TRUE(second.Claim({}));
+// The running copy takes its lock a moment before it listens.
+TEST_F(SessionInstanceTest, ALaunchTriesAgainUntilTheRunningCopyListens) {
+    QLockFile starting(InRuntime(QStringLiteral("app-:0.lock")));
+    ASSERT_TRUE(starting.tryLock());
+    SessionInstance running(QStringLiteral("app"), ":0");
+    QTimer::singleShot(500, [&] {
+        starting.unlock();
+        EXPECT_EQ(running.Claim(ComeForward()), Outcome::ThisCopyRuns);
+    });
+    SessionInstance later(QStringLiteral("app"), ":0");
+    EXPECT_EQ(Launch(later), Outcome::HandedOver);
+    EXPECT_EQ(cameForwardWhenAnswered, 1);
+}
+
+// A copy that is stopped or hung holds its lock, and the system still takes connections for it
+// until its queue is full; beyond that it takes none. Either way the launch gives up in time, says
+// why in one line, and Qt has nothing to say.
+TEST_F(SessionInstanceTest, ALaunchThatGetsNoAnswerFailsInTimeAndNamesTheRunningCopy) {
+    static QStringList qtMessages;
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& message) { qtMessages << message; });
+    for (const bool queueFull : {false, true}) {
+        SCOPED_TRACE(queueFull ? "queue full" : "connection taken");
+        QLockFile holder(InRuntime(QStringLiteral("app-:0.lock")));
+        ASSERT_TRUE(holder.tryLock());
+        const QByteArray socketPath = QFile::encodeName(InRuntime(QStringLiteral("app-:0.socket")));
+        const int listening = socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::strncpy(address.sun_path, socketPath.constData(), sizeof address.sun_path - 1);
+        ASSERT_EQ(bind(listening, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        ASSERT_EQ(listen(listening, 0), 0);
+        std::vector<int> queued;
+        while (queueFull) {
+            queued.push_back(socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0));
+            if (connect(queued.back(), reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) break;
+        }
+
+        SessionInstance later(QStringLiteral("app"), ":0.0");
+        QElapsedTimer waited;
+        waited.start();
+        const std::clock_t processorBefore = std::clock();
+        EXPECT_EQ(later.Claim([] { ADD_FAILURE() << "a launch that gets no answer is never the running copy"; }),
+                  Outcome::NoAnswer);
+        EXPECT_GE(waited.elapsed(), SessionInstance::kAnswerTimeoutMs - 100);
+        EXPECT_LE(waited.elapsed(), SessionInstance::kAnswerTimeoutMs + 1000);
+        EXPECT_LT(double(std::clock() - processorBefore) / CLOCKS_PER_SEC, 1.0) << "the launch waits, not spins";
+        EXPECT_EQ(later.Problem(),
+                  QStringLiteral("a copy is already running on the display :0.0 (process %1) but does not answer; "
+                                 "end that copy or wait for it, then launch again")
+                      .arg(QCoreApplication::applicationPid()));
+        EXPECT_EQ(qtMessages.join(QLatin1Char('\n')).toStdString(), "");
+
+        for (const int queuedSocket : queued) close(queuedSocket);
+        close(listening);
+        QFile::remove(QString::fromLocal8Bit(socketPath));
+    }
+    qInstallMessageHandler(nullptr);
+}
+
+// A runtime folder whose path is too long for a local socket (over 107 bytes) takes the lock but
+// no socket.
+TEST_F(SessionInstanceTest, ACopyThatCannotListenSaysSoAndRuns) {
+    QDir deep(runtime.path());
+    const QString part(40, QLatin1Char('d'));
+    for (int level = 0; level < 3; ++level) {
+        ASSERT_TRUE(deep.mkdir(part));
+        ASSERT_TRUE(deep.cd(part));
+    }
+    ASSERT_TRUE(QFile::setPermissions(deep.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    qputenv("XDG_RUNTIME_DIR", deep.path().toLocal8Bit());
+    SessionInstance running(QStringLiteral("app"), ":0");
+    EXPECT_EQ(running.Claim({}), Outcome::ThisCopyRuns);
+    EXPECT_TRUE(running.Problem().startsWith(QStringLiteral("cannot listen at %1/app-:0.socket (").arg(deep.path())))
+        << running.Problem().toStdString();
+}
+
+TEST_F(SessionInstanceTest, UsersWithOtherRuntimeFoldersDoNotMeet) {
+    SessionInstance first(QStringLiteral("app"), ":0");
+    ASSERT_EQ(first.Claim({}), Outcome::ThisCopyRuns);
+    QTemporaryDir otherUser;
+    qputenv("XDG_RUNTIME_DIR", otherUser.path().toLocal8Bit());
+    SessionInstance second(QStringLiteral("app"), ":0");
+    EXPECT_EQ(second.Claim({}), Outcome::ThisCopyRuns);
 }
 
 // Neither $XDG_RUNTIME_DIR nor the temporary folder can hold the runtime folder: each launch runs,
 // and none leaves a lock file where it was started.
 TEST_F(SessionInstanceTest, WithoutARuntimeFolderEveryLaunchRuns) {
-    QFile notAFolder(QDir(runtime.path()).filePath(QStringLiteral("file")));
+    QFile notAFolder(InRuntime(QStringLiteral("file")));
     ASSERT_TRUE(notAFolder.open(QIODevice::WriteOnly));
     notAFolder.close();
     qputenv("XDG_RUNTIME_DIR", QDir(notAFolder.fileName()).filePath(QStringLiteral("runtime")).toLocal8Bit());
     qputenv("TMPDIR", notAFolder.fileName().toLocal8Bit());
-    SessionInstance first(QStringLiteral("app"));
-    EXPECT_TRUE(first.Claim({}));
-    SessionInstance second(QStringLiteral("app"));
-    EXPECT_TRUE(second.Claim({}));
-    EXPECT_FALSE(QFile::exists(QStringLiteral("app.lock")));
+    SessionInstance first(QStringLiteral("app"), ":0");
+    EXPECT_EQ(first.Claim({}), Outcome::ThisCopyRuns);
+    SessionInstance second(QStringLiteral("app"), ":0");
+    EXPECT_EQ(second.Claim({}), Outcome::ThisCopyRuns);
+    EXPECT_TRUE(QDir().entryList({QStringLiteral("app*.lock")}).isEmpty());
 }

@@ -61,6 +61,8 @@ QColor Shown(Canvas* swatch) {
 }
 
 // Answers the colour picker like FakeDialogs and notes, while the picker is up, which guides show.
+// Only the answer tells whether a colour was picked: a cancelled picker here leaves a colour of its
+// own in the one it was given, which the settings window must not take.
 class PickerWatchingDialogs : public FakeDialogs {
 public:
     std::function<void()> whilePicking;
@@ -68,7 +70,9 @@ public:
     bool PickColor(QColor& colour, const QString& prompt) override {
         startedFrom = colour;
         if (whilePicking) whilePicking();
-        return FakeDialogs::PickColor(colour, prompt);
+        const bool picked = FakeDialogs::PickColor(colour, prompt);
+        if (!picked) colour = QColor(0xfe, 0xdc, 0xba);
+        return picked;
     }
 
     QColor startedFrom;
