@@ -801,9 +801,10 @@ status_menu_window() {
 # beside the click point, and an open guide, which lies above the tray too, has its clear band (or
 # clear strip) follow it there before the click.
 open_status_menu() {
-  local icon x y w h
-  icon=$(tray_icon)
-  [[ -n "$icon" ]] || fail "no icon of the program in the tray to open the status menu from"
+  local icon= x y w h
+  # Asked again for a moment: xdotool's search ends at once when a window it looks at goes away
+  # meanwhile (a guide's closing transition), and finds nothing that time.
+  wait_until 'icon=$(tray_icon); [[ -n "$icon" ]]' 5 || fail "no icon of the program in the tray to open the status menu from"
   read -r x y w h <<<"$(window_geometry "$icon")"
   move_pointer $((x + w / 2 + 2)) $((y + h / 2 + 2))
   wait_screen_still 3
