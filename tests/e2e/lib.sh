@@ -830,11 +830,13 @@ choose_from_status_menu() {
 }
 
 # message_box — the program's message box while it is shown: a mapped window of ours named after
-# the program, wider than the tray icon and the menus.
+# the program, wider than the tray icon and the menus, and one a window manager would frame (the
+# rectangle guide's overlay carries the program's name too).
 message_box() {
   local id x y w h
   for id in $(app_windows); do
     [[ "$(window_name "$id")" == Orvalentique ]] || continue
+    window_override_redirect "$id" && continue
     read -r x y w h <<<"$(window_geometry "$id")"
     ((w >= 300)) && echo "$id" && return 0
   done

@@ -2,7 +2,8 @@
 # On a desktop without a compositing manager the guides cannot be seen through: the shade's band
 # still shows the window beneath and its tint is solid, the underline's clear rows show the window
 # beneath, and the program says once in the run why the tints are solid. A compositing manager
-# started while a guide is shown gives the see-through tint back.
+# that starts or stops while a guide is shown is followed. The rectangle guide's band tint is left
+# out rather than drawn solid over the line being read.
 source "$(dirname "$0")/lib.sh"
 start_desktop --no-compositor
 
@@ -44,15 +45,34 @@ assert_pixel_not "$shot" 500 $((gy + 18)) "$white" 8 "the underline"
 assert_false "a second message in the same run" message_box
 assert_eq 1 "$(grep -Ec "$notice_line" "$APP_STDERR")" "lines on stderr about compositing"
 
-begin_case "a compositing manager started meanwhile blends the guide again"
+begin_case "a compositing manager that starts blends the guide; once it stops the band is clear again"
 open_status_menu
 choose_from_status_menu 1
 move_pointer 300 300
 wait_for_pixels shade-again 5 500 300 "$white" 0 500 450 "$colour" 0 >/dev/null
 spawn xcompmgr xcompmgr -n
+compositor=$SPAWNED_PID
 # Over the white window the tint is now lighter than the solid colour.
 wait_until '! colour_near "$(live_pixel 500 450)" "$colour" 8 && ! colour_near "$(live_pixel 500 450)" "$white" 8' 5 ||
   fail "the tint over the window beneath is $(live_pixel 500 450) with a compositor"
+# The band moves under the compositor, then stays still while the compositor goes.
+move_pointer 300 400
+wait_until 'colour_near "$(live_pixel 500 400)" "$white" 0' 3 || fail "the band did not follow the pointer"
+wait_screen_still
+end_process "$compositor"
+wait_for_pixels no-compositor-again 5 500 400 "$white" 0 500 300 "$colour" 0 >/dev/null
 assert_app_running
+stop_app
+assert_not_signalled
+
+begin_case "the rectangle guide's band tint, which cannot be seen through, leaves the band clear"
+# Type 4: a frame around the band, and a tint over it on a window of its own.
+write_pref Rectangle 0 32 0 0 0x3366cc 40 4 100 0
+launch_app
+wait_until 'message_box >/dev/null' 5 || fail "no message about compositing in the new run"
+answer_message_box
+move_pointer 300 300
+shot=$(wait_for_pixels rectangle 5 500 300 "$white" 0 500 290 "$white" 0 500 310 "$white" 0)
+(($(count_pixels "$shot" 500 240 1 120 "$colour" 0) >= 2)) || fail "no frame above and below the band in column 500"
 stop_app
 assert_not_signalled
