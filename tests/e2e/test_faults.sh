@@ -96,7 +96,15 @@ APP_BIN=$real_app_bin
 begin_case "a settings file that is a link to /dev/zero, or a pipe"
 for kind in zero fifo; do
   rm -f "$PREF_FILE"
-  if [[ $kind == zero ]]; then ln -s /dev/zero "$PREF_FILE"; else mkfifo "$PREF_FILE"; fi
+  if [[ $kind == zero ]]; then
+    # A zero device of the test's own where one can be made and read: a save broken so that it
+    # replaced a link's target would otherwise replace the machine's /dev/zero when run as root.
+    zero=$E2E_TMP/zero
+    { mknod -m 666 "$zero" c 1 5 && head -c 1 "$zero" >/dev/null; } 2>/dev/null || zero=/dev/zero
+    ln -s "$zero" "$PREF_FILE"
+  else
+    mkfifo "$PREF_FILE"
+  fi
   launch_app
   wait_until '[[ -n "$(tray_icon)" ]]' 5 || fail "$kind: start-up did not finish: no icon in the tray"
   rss_kb=$(awk '/^VmRSS:/ { print $2 }' "/proc/$APP_PID/status")
