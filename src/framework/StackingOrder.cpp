@@ -44,9 +44,24 @@ bool StackingOrder::MoveAbove(Windows& windows, xcb_window_t id, xcb_window_t si
     return after != before;
 }
 
-bool StackingOrder::OfOtherClient(xcb_window_t id) const { return (id & ~resourceIdMask_) != programBase_; }
+void StackingOrder::SetWindowManager(xcb_window_t anyOfItsWindows) {
+    windowManager_ = anyOfItsWindows == XCB_WINDOW_NONE ? std::nullopt : std::optional(ClientOf(anyOfItsWindows));
+}
 
-bool StackingOrder::Managed(const TopLevel& window) const { return !window.overrideRedirect || window.holdsOtherClient; }
+bool StackingOrder::OfWindowManager(xcb_window_t id) const { return windowManager_ == ClientOf(id); }
+
+bool StackingOrder::OfOtherClient(xcb_window_t id) const { return ClientOf(id) != programBase_; }
+
+bool StackingOrder::Managed(const TopLevel& window) const {
+    return window.holdsOtherClient || (!window.overrideRedirect && !OfWindowManager(window.id));
+}
+
+std::vector<xcb_window_t> StackingOrder::TakeNestedParents() { return std::exchange(nestedParents_, {}); }
+
+void StackingOrder::NoteHoldsOtherClient(xcb_window_t topLevel) {
+    const auto at = Find(windows_, topLevel);
+    if (at != windows_.end()) at->holdsOtherClient = true;
+}
 
 void StackingOrder::NoteChange(xcb_window_t id, bool changed) {
     if (changed && std::find(lastPlaced_.begin(), lastPlaced_.end(), id) != lastPlaced_.end()) {
@@ -102,25 +117,31 @@ void StackingOrder::Apply(const xcb_generic_event_t& event, xcb_window_t root) {
             if (sibling != circulated.window) NoteChange(circulated.window, MoveAbove(windows_, circulated.window, sibling));
             return;
         }
-        case XCB_REPARENT_NOTIFY: {
-            const auto& reparented = As<xcb_reparent_notify_event_t>(event);
-            if (reparented.event != root) return;
-            if (reparented.parent == root) {
-                // Unmapped until its MapNotify, which follows when it was mapped before.
-                if (Find(windows_, reparented.window) != windows_.end()) return;
-                windows_.push_back({reparented.window, reparented.override_redirect != 0, false, false});
-                NoteChange(reparented.window, true);
-                return;
-            }
-            const auto at = Find(windows_, reparented.window);
-            if (at != windows_.end()) windows_.erase(at);
-            const auto parent = Find(windows_, reparented.parent);
-            const bool otherClient = ((reparented.window ^ reparented.parent) & ~resourceIdMask_) != 0;
-            if (parent != windows_.end() && otherClient) parent->holdsOtherClient = true;
+        case XCB_REPARENT_NOTIFY:
+            ApplyReparent(As<xcb_reparent_notify_event_t>(event), root);
             return;
-        }
         default:
             return;
+    }
+}
+
+void StackingOrder::ApplyReparent(const xcb_reparent_notify_event_t& reparented, xcb_window_t root) {
+    if (reparented.event != root) return;
+    if (reparented.parent == root) {
+        // Unmapped until its MapNotify, which follows when it was mapped before.
+        if (Find(windows_, reparented.window) != windows_.end()) return;
+        windows_.push_back({reparented.window, reparented.override_redirect != 0, false, false});
+        NoteChange(reparented.window, true);
+        return;
+    }
+    const auto at = Find(windows_, reparented.window);
+    if (at != windows_.end()) windows_.erase(at);
+    if (ClientOf(reparented.window) == ClientOf(reparented.parent)) return;
+    const auto parent = Find(windows_, reparented.parent);
+    if (parent != windows_.end()) {
+        parent->holdsOtherClient = true;
+    } else if (OfWindowManager(reparented.parent)) {
+        nestedParents_.push_back(reparented.parent);
     }
 }
 
@@ -158,8 +179,9 @@ std::vector<StackingOrder::Restack> StackingOrder::Place(const std::vector<xcb_w
 
     std::vector<Restack> restacks;
     for (const xcb_window_t id : floatingBottomFirst) {
+        // Its CreateNotify, when it comes, finds it kept already.
+        if (Find(windows_, id) == windows_.end()) windows_.push_back({id, true, false, false});
         const auto at = Find(windows_, id);
-        if (at == windows_.end() || !at->mapped) continue;
         // Just above `below`: nothing of another client mapped between the two.
         const auto from = below == XCB_WINDOW_NONE ? windows_.begin() : std::next(Find(windows_, below));
         const bool inPlace = from <= at && std::none_of(from, at, [this](const TopLevel& window) {

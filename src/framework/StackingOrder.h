@@ -6,6 +6,7 @@
 #include <xcb/xcb.h>
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 // The top-level windows of an X screen in stacking order, kept from the reports the X server
@@ -14,16 +15,18 @@
 //
 // The floating windows (the guides) are override-redirect, so no window manager stacks them. They
 // belong just above the topmost window that a window manager manages, which leaves above them every
-// override-redirect window of another program stacked higher: menus, tooltips, notifications, a
-// window manager's own menus and switchers, screen lockers. They are placed when they are shown or
-// moved in the stack, and again only when a managed window comes above them; nothing another
-// program's override-redirect window does calls for it, so nothing that raises itself fights them.
+// other window stacked higher: other programs' menus, tooltips, notifications and screen lockers,
+// and the window manager's own menus, switchers and on-screen displays. They are placed when they
+// are shown or moved in the stack, and again only when a managed window comes above them; nothing
+// that a window which is not managed does calls for it, so nothing that raises itself fights them.
 //
-// Which windows count as managed: every top-level window that is not override-redirect, and an
-// override-redirect one that holds a window of another client, which is how a window manager that
-// makes its frames override-redirect (i3) frames the windows it manages. A program's own pop-up
-// holds windows of its own only (Tk wraps its menus that way). The client that made a window is
-// told by its id's resource base.
+// Which windows count as managed: a top-level window that holds a window of another client (a
+// window manager's frame, override-redirect or not), and every other top-level window that is
+// neither override-redirect nor the window manager's own. So a window manager's menus stay above
+// the guides even where it makes them ordinary windows (openbox, jwm), and so do a program's own
+// pop-ups, which hold windows of their own only (Tk wraps its menus that way). The client that made
+// a window is told by its id's resource base; the window manager's client is the one whose window
+// owns the screen's manager selection.
 class StackingOrder {
 public:
     struct TopLevel {
@@ -45,16 +48,27 @@ public:
 
     // The windows as a query of the tree found them, bottom first.
     void Reset(std::vector<TopLevel> bottomFirst);
+    // The window manager, by any window of its client; none while no window manager runs.
+    void SetWindowManager(xcb_window_t anyOfItsWindows);
+    bool OfWindowManager(xcb_window_t id) const;
     // Takes in one report about the root's children (created, destroyed, mapped, unmapped,
     // configured, circulated, reparented); other events leave it as it was.
     void Apply(const xcb_generic_event_t& event, xcb_window_t root);
 
-    // The restacks that put the floating windows (the program's, bottom first) where they belong,
-    // when they are not: the first just above the topmost mapped managed window of another client
-    // (at the bottom when there is none) with no other client's mapped window between, each next
-    // one just above the one before. Windows that are not mapped are left out. The order kept here
-    // takes the restacks at once, so that the server's reports of them change nothing. Empty when
-    // the windows are as they were last placed and no managed window has come above them.
+    // The windows of the window manager below its top-level ones into which another client's window
+    // went since the last call (a frame that holds its client deeper down): the top-level window
+    // that holds each is not known from the reports, so the caller looks it up and notes it.
+    std::vector<xcb_window_t> TakeNestedParents();
+    bool HasNestedParents() const { return !nestedParents_.empty(); }
+    void NoteHoldsOtherClient(xcb_window_t topLevel);
+
+    // The restacks that put the floating windows (the program's, shown or about to be, bottom first)
+    // where they belong, when they are not: the first just above the topmost mapped managed window
+    // of another client (at the bottom when there is none) with no other client's mapped window
+    // between, each next one just above the one before. A window not reported yet is taken as just
+    // made, on top. The order kept here takes the restacks at once, so that the server's reports of
+    // them change nothing. Empty when the windows are as they were last placed and no managed
+    // window has come above them.
     std::vector<Restack> Place(const std::vector<xcb_window_t>& floatingBottomFirst);
     // Whether the floating windows last placed are still as they were left with no managed window
     // above them: Place would do nothing.
@@ -67,15 +81,19 @@ private:
     // Puts the window just above the sibling (at the bottom for none, on top for one not kept);
     // returns whether that moved it.
     static bool MoveAbove(Windows& windows, xcb_window_t id, xcb_window_t sibling);
+    uint32_t ClientOf(xcb_window_t id) const { return id & ~resourceIdMask_; }
     bool OfOtherClient(xcb_window_t id) const;
     bool Managed(const TopLevel& window) const;
+    void ApplyReparent(const xcb_reparent_notify_event_t& reparented, xcb_window_t root);
     // A report about one of the floating windows that changed what is kept of it.
     void NoteChange(xcb_window_t id, bool changed);
     bool Undisturbed(const std::vector<xcb_window_t>& floating) const;
 
     uint32_t resourceIdMask_;
     uint32_t programBase_;
+    std::optional<uint32_t> windowManager_;  // its client's resource base
     Windows windows_;
+    std::vector<xcb_window_t> nestedParents_;
     std::vector<xcb_window_t> lastPlaced_;
     bool placedWindowChanged_ = false;  // since the last placement, by anyone but the placement
 };

@@ -4,8 +4,12 @@
 #include <xcb/xfixes.h>
 
 #include <QByteArray>
+#include <array>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <set>
+#include <utility>
 
 namespace {
 template <class Reply>
@@ -22,33 +26,89 @@ std::vector<xcb_window_t> Children(const xcb_query_tree_reply_t* tree) {
     return {children, children + xcb_query_tree_children_length(tree)};
 }
 
+// How deep within a window manager's own windows a frame may hold its client: icewm's frames hold
+// it two windows down.
+constexpr int kDeepestFrame = 4;
+
+bool SameClient(xcb_connection_t* connection, xcb_window_t a, xcb_window_t b) {
+    return ((a ^ b) & ~xcb_get_setup(connection)->resource_id_mask) == 0;
+}
+
+xcb_atom_t Intern(xcb_connection_t* connection, xcb_intern_atom_cookie_t cookie) {
+    const auto reply = Own(xcb_intern_atom_reply(connection, cookie, nullptr));
+    return reply ? reply->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
+}
+
+xcb_intern_atom_cookie_t AskAtom(xcb_connection_t* connection, const QByteArray& name) {
+    return xcb_intern_atom(connection, 0, static_cast<uint16_t>(name.size()), name.constData());
+}
+
+xcb_window_t WindowIn(const xcb_get_property_reply_t* property) {
+    if (!property || property->type != XCB_ATOM_WINDOW || xcb_get_property_value_length(property) != 4) {
+        return XCB_WINDOW_NONE;
+    }
+    return *static_cast<const xcb_window_t*>(xcb_get_property_value(property));
+}
+
+const char* ErrorName(uint8_t code) {
+    static constexpr std::array<const char*, 18> kCoreErrors = {
+        "an unknown error", "BadRequest", "BadValue",    "BadWindow", "BadPixmap",   "BadAtom",
+        "BadCursor",        "BadFont",    "BadMatch",    "BadDrawable", "BadAccess", "BadAlloc",
+        "BadColormap",      "BadGC",      "BadIDChoice", "BadName",   "BadLength",   "BadImplementation"};
+    return code < kCoreErrors.size() ? kCoreErrors[code] : "an extension's error";
+}
+
+// Once a run for each kind of error and request: a window that lives a few milliseconds may make
+// a restack fail again and again.
+void TellRefusedRequest(const xcb_generic_error_t& error) {
+    static std::set<std::pair<uint8_t, uint8_t>> told;
+    if (!told.insert({error.error_code, error.major_code}).second) return;
+    std::fprintf(stderr,
+                 "orvalentique: the X server refused a request about the windows' order (%s, error %u, request "
+                 "%u.%u); the order is read again\n",
+                 ErrorName(error.error_code), error.error_code, error.major_code, error.minor_code);
+}
+
 void ReportRootChanges(xcb_connection_t* connection, xcb_window_t root, bool report) {
     const uint32_t mask = report ? XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY : XCB_EVENT_MASK_NO_EVENT;
     xcb_change_window_attributes(connection, root, XCB_CW_EVENT_MASK, &mask);
 }
 }  // namespace
 
+
 X11Stacking::X11Stacking(xcb_connection_t* connection, xcb_window_t root, int screenNumber, uint32_t programBase)
     : connection_(connection), root_(root), order_(xcb_get_setup(connection)->resource_id_mask, programBase) {
     ReportRootChanges(connection_, root_, true);
-    WatchCompositingManager(screenNumber);
+    InternSelections(screenNumber);
+    WatchSelections();
+    const std::lock_guard lock(mutex_);
     Snapshot();
 }
 
 X11Stacking::~X11Stacking() {
     ReportRootChanges(connection_, root_, false);
-    if (selectionNotify_ != 0) xcb_xfixes_select_selection_input(connection_, root_, compositingSelection_, 0);
+    if (selectionNotify_ != 0) {
+        for (const xcb_atom_t selection : {compositingSelection_, managerSelection_}) {
+            xcb_xfixes_select_selection_input(connection_, root_, selection, 0);
+        }
+    }
     xcb_flush(connection_);
 }
 
-// The selection that a compositing manager of the screen owns while it runs. XFixes reports each
-// change of its owner.
-void X11Stacking::WatchCompositingManager(int screenNumber) {
-    const QByteArray name = "_NET_WM_CM_S" + QByteArray::number(screenNumber);
-    const auto atom = Own(xcb_intern_atom_reply(
-        connection_, xcb_intern_atom(connection_, 0, static_cast<uint16_t>(name.size()), name.constData()), nullptr));
-    if (!atom) return;
-    compositingSelection_ = atom->atom;
+// The selections that the screen's window manager and its compositing manager own while they run,
+// and the root's property by which a window manager that owns no selection may still be known.
+void X11Stacking::InternSelections(int screenNumber) {
+    const QByteArray screen = QByteArray::number(screenNumber);
+    const auto compositing = AskAtom(connection_, "_NET_WM_CM_S" + screen);
+    const auto manager = AskAtom(connection_, "WM_S" + screen);
+    const auto check = AskAtom(connection_, "_NET_SUPPORTING_WM_CHECK");
+    compositingSelection_ = Intern(connection_, compositing);
+    managerSelection_ = Intern(connection_, manager);
+    managerCheck_ = Intern(connection_, check);
+}
+
+// XFixes reports each change of the selections' owners.
+void X11Stacking::WatchSelections() {
     const xcb_query_extension_reply_t* xfixes = xcb_get_extension_data(connection_, &xcb_xfixes_id);
     if (!xfixes || !xfixes->present) return;
     // XFixes takes no other request before the version is agreed.
@@ -56,67 +116,150 @@ void X11Stacking::WatchCompositingManager(int screenNumber) {
         connection_, xcb_xfixes_query_version(connection_, XCB_XFIXES_MAJOR_VERSION, XCB_XFIXES_MINOR_VERSION), nullptr));
     if (!version) return;
     selectionNotify_ = xfixes->first_event + XCB_XFIXES_SELECTION_NOTIFY;
-    xcb_xfixes_select_selection_input(connection_, root_, compositingSelection_,
-                                      XCB_XFIXES_SELECTION_EVENT_MASK_SET_SELECTION_OWNER |
-                                          XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_WINDOW_DESTROY |
-                                          XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_CLIENT_CLOSE);
+    for (const xcb_atom_t selection : {compositingSelection_, managerSelection_}) {
+        if (selection == XCB_ATOM_NONE) continue;
+        xcb_xfixes_select_selection_input(connection_, root_, selection,
+                                          XCB_XFIXES_SELECTION_EVENT_MASK_SET_SELECTION_OWNER |
+                                              XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_WINDOW_DESTROY |
+                                              XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_CLIENT_CLOSE);
+    }
 }
 
 // Reports from before the snapshot's first request are in it already. Those that come between its
 // requests are taken in again after it, which changes nothing that is not changed again later.
 void X11Stacking::Snapshot() {
-    const xcb_get_selection_owner_cookie_t owner = xcb_get_selection_owner(connection_, compositingSelection_);
-    snapshotSequence_ = owner.sequence;
+    const xcb_get_selection_owner_cookie_t compositor = xcb_get_selection_owner(connection_, compositingSelection_);
+    snapshotSequence_ = compositor.sequence;
+    beforeSnapshot_ = true;
+    const xcb_get_selection_owner_cookie_t manager = xcb_get_selection_owner(connection_, managerSelection_);
+    const xcb_get_property_cookie_t check = xcb_get_property(connection_, 0, root_, managerCheck_, XCB_ATOM_WINDOW, 0, 1);
     const auto tree = Own(xcb_query_tree_reply(connection_, xcb_query_tree(connection_, root_), nullptr));
-    const auto ownerReply = Own(xcb_get_selection_owner_reply(connection_, owner, nullptr));
-    composited_ = compositingSelection_ != XCB_ATOM_NONE && ownerReply && ownerReply->owner != XCB_WINDOW_NONE;
-    std::vector<StackingOrder::TopLevel> topLevels = TopLevels(Children(tree.get()));
-    const std::lock_guard lock(mutex_);
-    order_.Reset(std::move(topLevels));
+    const auto compositorReply = Own(xcb_get_selection_owner_reply(connection_, compositor, nullptr));
+    const auto managerReply = Own(xcb_get_selection_owner_reply(connection_, manager, nullptr));
+    composited_ = compositorReply && compositorReply->owner != XCB_WINDOW_NONE;
+    // The display has just answered.
+    compositorGoneConfirmed_ = true;
+    const xcb_window_t managerOwner = managerReply ? managerReply->owner : static_cast<xcb_window_t>(XCB_WINDOW_NONE);
+    order_.SetWindowManager(managerOwner != XCB_WINDOW_NONE ? managerOwner : WindowManagerCheckWindow(check));
+    order_.Reset(TopLevels(Children(tree.get())));
 }
 
-// Asked all at once, then answered: one round trip for the attributes, one for the children of
-// the override-redirect windows.
+// The window that a window manager names on the root and on itself (a name left on the root by a
+// window manager that has gone names no window, or another client's).
+xcb_window_t X11Stacking::WindowManagerCheckWindow(xcb_get_property_cookie_t rootProperty) const {
+    const xcb_window_t named = WindowIn(Own(xcb_get_property_reply(connection_, rootProperty, nullptr)).get());
+    if (named == XCB_WINDOW_NONE) return XCB_WINDOW_NONE;
+    const auto itself = Own(xcb_get_property_reply(
+        connection_, xcb_get_property(connection_, 0, named, managerCheck_, XCB_ATOM_WINDOW, 0, 1), nullptr));
+    return WindowIn(itself.get()) == named ? named : static_cast<xcb_window_t>(XCB_WINDOW_NONE);
+}
+
+// Asked all at once, then answered: one round trip for the attributes, then those of FindFrames.
 std::vector<StackingOrder::TopLevel> X11Stacking::TopLevels(const std::vector<xcb_window_t>& bottomFirst) const {
     std::vector<xcb_get_window_attributes_cookie_t> attributes;
     attributes.reserve(bottomFirst.size());
     for (const xcb_window_t window : bottomFirst) attributes.push_back(xcb_get_window_attributes(connection_, window));
     std::vector<StackingOrder::TopLevel> topLevels;
-    std::vector<std::pair<size_t, xcb_query_tree_cookie_t>> subtrees;
     for (size_t i = 0; i < bottomFirst.size(); ++i) {
         const auto reply = Own(xcb_get_window_attributes_reply(connection_, attributes[i], nullptr));
         // Gone since the tree was read: its DestroyNotify follows.
         if (!reply) continue;
         topLevels.push_back({bottomFirst[i], reply->override_redirect != 0, reply->map_state != XCB_MAP_STATE_UNMAPPED, false});
-        if (reply->override_redirect) subtrees.emplace_back(topLevels.size() - 1, xcb_query_tree(connection_, bottomFirst[i]));
     }
-    const uint32_t mask = xcb_get_setup(connection_)->resource_id_mask;
-    for (const auto& [index, cookie] : subtrees) {
-        const xcb_window_t parent = topLevels[index].id;
-        for (const xcb_window_t child : Children(Own(xcb_query_tree_reply(connection_, cookie, nullptr)).get())) {
-            if (((child ^ parent) & ~mask) != 0) topLevels[index].holdsOtherClient = true;
+    FindFrames(topLevels);
+    return topLevels;
+}
+
+// Which of the windows that may be frames (the window manager's, and override-redirect ones) hold
+// a window of another client: among their children, and within the window manager's own windows
+// further down. One round trip a level, all windows of a level asked at once.
+void X11Stacking::FindFrames(std::vector<StackingOrder::TopLevel>& topLevels) const {
+    struct Look {
+        size_t topLevel;
+        xcb_window_t window;
+    };
+    std::vector<Look> level;
+    for (size_t i = 0; i < topLevels.size(); ++i) {
+        if (topLevels[i].overrideRedirect || order_.OfWindowManager(topLevels[i].id)) level.push_back({i, topLevels[i].id});
+    }
+    for (int depth = 0; depth < kDeepestFrame && !level.empty(); ++depth) {
+        std::vector<xcb_query_tree_cookie_t> trees;
+        trees.reserve(level.size());
+        for (const Look& look : level) trees.push_back(xcb_query_tree(connection_, look.window));
+        std::vector<Look> next;
+        for (size_t i = 0; i < level.size(); ++i) {
+            StackingOrder::TopLevel& topLevel = topLevels[level[i].topLevel];
+            for (const xcb_window_t child : Children(Own(xcb_query_tree_reply(connection_, trees[i], nullptr)).get())) {
+                if (!SameClient(connection_, child, topLevel.id)) {
+                    topLevel.holdsOtherClient = true;
+                } else if (order_.OfWindowManager(child)) {
+                    next.push_back({level[i].topLevel, child});
+                }
+            }
+        }
+        std::erase_if(next, [&](const Look& look) { return topLevels[look.topLevel].holdsOtherClient; });
+        level = std::move(next);
+    }
+}
+
+void X11Stacking::LookUpNestedParents() {
+    std::vector<xcb_window_t> parents;
+    {
+        const std::lock_guard lock(mutex_);
+        parents = order_.TakeNestedParents();
+    }
+    for (xcb_window_t window : parents) {
+        for (int depth = 0; depth < kDeepestFrame; ++depth) {
+            const auto tree = Own(xcb_query_tree_reply(connection_, xcb_query_tree(connection_, window), nullptr));
+            // Gone since: so is the frame, or it holds nothing now.
+            if (!tree) break;
+            if (tree->parent == root_) {
+                const std::lock_guard lock(mutex_);
+                order_.NoteHoldsOtherClient(window);
+                break;
+            }
+            window = tree->parent;
         }
     }
-    return topLevels;
 }
 
 bool X11Stacking::TakeIn(const xcb_generic_event_t& event) {
     const std::lock_guard lock(mutex_);
+    // An error: a request of the program's that the server refused, whose effect the order kept
+    // here has taken already.
+    if (event.response_type == 0) {
+        TellRefusedRequest(reinterpret_cast<const xcb_generic_error_t&>(event));
+        relearn_ = true;
+        return true;
+    }
     if (beforeSnapshot_) {
         if (static_cast<int32_t>(event.full_sequence - snapshotSequence_) < 0) return false;
         beforeSnapshot_ = false;
     }
-    if (selectionNotify_ != 0 && event.response_type == selectionNotify_) {
-        const auto& notify = reinterpret_cast<const xcb_xfixes_selection_notify_event_t&>(event);
-        if (notify.selection != compositingSelection_) return false;
-        const bool running = notify.subtype == XCB_XFIXES_SELECTION_EVENT_SET_SELECTION_OWNER && notify.owner != XCB_WINDOW_NONE;
-        return composited_.exchange(running) != running;
-    }
+    if (selectionNotify_ != 0 && event.response_type == selectionNotify_) return TakeInSelectionOwner(event);
     order_.Apply(event, root_);
-    return !order_.LastPlacedInPlace();
+    return order_.HasNestedParents() || !order_.LastPlacedInPlace();
+}
+
+bool X11Stacking::TakeInSelectionOwner(const xcb_generic_event_t& event) {
+    const auto& notify = reinterpret_cast<const xcb_xfixes_selection_notify_event_t&>(event);
+    const bool owned = notify.subtype == XCB_XFIXES_SELECTION_EVENT_SET_SELECTION_OWNER && notify.owner != XCB_WINDOW_NONE;
+    if (notify.selection == managerSelection_) {
+        // Which windows are its frames and which its own is to be found again.
+        relearn_ = true;
+        return true;
+    }
+    if (notify.selection != compositingSelection_ || composited_.exchange(owned) == owned) return false;
+    compositorGoneConfirmed_ = false;
+    return true;
 }
 
 void X11Stacking::Place(const std::vector<xcb_window_t>& floatingBottomFirst) {
+    if (relearn_.exchange(false)) {
+        const std::lock_guard lock(mutex_);
+        Snapshot();
+    }
+    LookUpNestedParents();
     std::vector<StackingOrder::Restack> restacks;
     {
         const std::lock_guard lock(mutex_);
@@ -133,5 +276,15 @@ void X11Stacking::Place(const std::vector<xcb_window_t>& floatingBottomFirst) {
         }
     }
     xcb_flush(connection_);
+}
+
+bool X11Stacking::Composited() {
+    if (composited_) return true;
+    if (!compositorGoneConfirmed_) {
+        const auto answer = Own(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
+        if (!answer) return true;
+        compositorGoneConfirmed_ = true;
+    }
+    return false;
 }
 #endif

@@ -174,6 +174,54 @@ TEST_F(StackingOrderTest, TheOverlayStaysJustAboveItsGuide) {
     // The overlay shown while the guide steps aside goes where the guide would.
     reports.Unmap(kGuide);
     reports.StackAbove(kOverlay, kOther + 1, true);
-    EXPECT_EQ(order.Place({kGuide, kOverlay}), (std::vector<Restack>{{kOverlay, kOther + 4}}));
+    EXPECT_EQ(order.Place({kOverlay}), (std::vector<Restack>{{kOverlay, kOther + 4}}));
+}
+
+// A window about to be mapped, made on another connection than the one the reports come on, is
+// placed before any report of it arrives; the reports that follow change nothing.
+TEST_F(StackingOrderTest, AWindowAboutToAppearIsPlacedBeforeItIsReported) {
+    reports.CreateAndMap(kOther + 2, true);  // a pop-up above the guide
+    EXPECT_EQ(order.Place({kGuide, kOverlay}), (std::vector<Restack>{{kOverlay, kGuide}}));
+    reports.Create(kOverlay, true);
+    reports.StackAbove(kOverlay, kGuide, true);
+    reports.Map(kOverlay, true);
+    EXPECT_EQ(order.Place({kGuide, kOverlay}), std::vector<Restack>{});
+}
+
+TEST_F(StackingOrderTest, AWindowManagersOwnWindowsStayAboveAndItsFramesGoBelow) {
+    order.SetWindowManager(kManager + 1);
+    // Its menu, switcher or on-screen display: an ordinary window that holds none of another client.
+    reports.CreateAndMap(kManager + 2, false);
+    EXPECT_TRUE(order.LastPlacedInPlace());
+    EXPECT_EQ(order.Place({kGuide}), std::vector<Restack>{});
+
+    struct Case {
+        const char* what;
+        std::function<void(Reports&)> frame;  // makes kManager + 3 a frame of kOther + 4
+    };
+    const Case cases[] = {
+        {"a frame that holds its client", [](Reports& r) { r.ReparentFromRoot(kOther + 4, kManager + 3); }},
+        {"a frame that holds its client further down",
+         [](Reports& r) {
+             r.ReparentFromRoot(kOther + 4, kManager + 30);
+             EXPECT_EQ(r.order.TakeNestedParents(), std::vector<xcb_window_t>{kManager + 30});
+             r.order.NoteHoldsOtherClient(kManager + 3);
+         }},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        order.SetWindowManager(kManager + 1);
+        reports.Create(kManager + 3, false);
+        reports.CreateAndMap(kOther + 4, false);
+        c.frame(reports);
+        reports.Map(kManager + 3, false);
+        EXPECT_FALSE(order.LastPlacedInPlace()) << c.what;
+        EXPECT_EQ(order.Place({kGuide}), (std::vector<Restack>{{kGuide, kManager + 3}})) << c.what;
+    }
+
+    // Without a window manager known, its ordinary windows count as any program's would.
+    order.SetWindowManager(XCB_WINDOW_NONE);
+    reports.CreateAndMap(kManager + 5, false);
+    EXPECT_EQ(order.Place({kGuide}), (std::vector<Restack>{{kGuide, kManager + 5}}));
 }
 #endif

@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# The stacking of the program's floating windows against a real X server, with the program's own
+# stacking code driven step by step (e2e_x11_stacking): a restack that the server refuses because
+# its sibling lived only a few milliseconds is followed by the place learnt again, and a window
+# manager's own ordinary windows stay above the guides while its frames go below, however deep they
+# hold their client.
+source "$(dirname "$0")/lib.sh"
+start_desktop --no-tray --no-compositor
+
+begin_case "the program's stacking against the X server"
+"$E2E_BUILD_DIR/tests/e2e_x11_stacking" >"$TEST_RESULTS/x11_stacking.log" 2>&1 ||
+  fail "e2e_x11_stacking failed: $(grep -E 'Failure|FAILED|Expected|Which is' "$TEST_RESULTS/x11_stacking.log" | head -n 12)"
+grep -E '^\[  PASSED' "$TEST_RESULTS/x11_stacking.log"
