@@ -3,7 +3,7 @@
 #include <QCursor>
 #include <QGuiApplication>
 #include <QScreen>
-#include <QWidget>
+#include <QWindow>
 #include <cstdlib>
 #include <optional>
 #include <system_error>
@@ -98,6 +98,11 @@ std::shared_ptr<X11Stacking>& Stacking() {
     return stacking;
 }
 
+// Waits until the X server has done every request sent on the connection so far.
+void AnswerOnce(xcb_connection_t* connection) {
+    std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+}
+
 // The client that makes the program's windows: Qt's connection.
 uint32_t ProgramResourceBase() { return xcb_get_setup(XcbConnection())->resource_id_base; }
 
@@ -145,7 +150,10 @@ bool Desktop::WindowsMayHaveChanged() const {
     if (own) {
         bool changed = std::exchange(watchJustStarted_, false);
         changed = std::exchange(windowsChangedWhileWatched_, false) || changed;
-        // Only what is already read: asking for more would cost a system call each tick.
+        // Only what is already read, which the tick's reading of the pointer (taken now, and kept
+        // for the rest of the tick) brings in with its answer: asking for more would cost a
+        // system call each tick.
+        SnapshotOrRead();
         while (xcb_generic_event_t* event = xcb_poll_for_queued_event(own->connection)) {
             changed = Stacking()->TakeIn(*event) || changed;
             std::free(event);
@@ -156,19 +164,22 @@ bool Desktop::WindowsMayHaveChanged() const {
     return true;
 }
 
-void Desktop::PlaceFloatingWindows(const std::vector<QWidget*>& bottomFirst) const {
+void Desktop::PlaceFloatingWindows(const std::vector<QWindow*>& bottomFirst, const QWindow* appearing) const {
 #ifdef Q_OS_LINUX
     if (Stacking() && Own()) {
         std::vector<xcb_window_t> windows;
-        for (QWidget* widget : bottomFirst) {
-            // A hidden window has no place to keep; asking for its id would make one for it.
-            if (widget->isVisible()) windows.push_back(static_cast<xcb_window_t>(widget->winId()));
-        }
+        windows.reserve(bottomFirst.size());
+        for (QWindow* window : bottomFirst) windows.push_back(static_cast<xcb_window_t>(window->winId()));
+        // The window about to be mapped was made on Qt's connection, and Qt maps it on that one
+        // once this returns: the X server is to know it before the restack, and to have restacked
+        // it before it maps it.
+        if (appearing) AnswerOnce(XcbConnection());
         Stacking()->Place(windows);
+        if (appearing) AnswerOnce(Own()->connection);
         return;
     }
 #endif
-    for (QWidget* widget : bottomFirst) widget->raise();
+    for (QWindow* window : bottomFirst) window->raise();
 #ifdef Q_OS_LINUX
     // Qt leaves the requests in its buffer until it next has something to send, which on a still
     // desktop may be a long while.

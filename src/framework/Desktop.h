@@ -8,7 +8,7 @@
 #include <optional>
 #include <vector>
 
-class QWidget;
+class QWindow;
 
 // The desktop as the program sees it: the attached screens, the pointer and the modifier keys.
 // The default reads the real desktop through Qt; tests install one they control.
@@ -22,16 +22,18 @@ public:
     virtual Qt::KeyboardModifiers Modifiers() const;
 
     // Whether, since the last call, the program's floating windows may have come out of place in
-    // the stack (a window a window manager manages came above them, or they were shown or moved
-    // in it) or compositing started or stopped. The real desktop on X11 learns it, while a
-    // StackingWatch lives, from the reports its own connection brings in together with the
-    // pointer's readings (no round trip of its own); everywhere else, and at the first call of a
-    // watch, the answer is yes.
+    // the stack (a window a window manager manages came above them, they were moved in it, or the
+    // X server refused a request about it) or compositing started or stopped. The real desktop on
+    // X11 learns it, while a StackingWatch lives, from the reports its own connection brings in
+    // together with the pointer's readings (no round trip of its own); everywhere else, and at the
+    // first call of a watch, the answer is yes.
     virtual bool WindowsMayHaveChanged() const;
-    // Puts the program's floating windows (bottom first) where they belong in the stack when they
-    // are not: on X11 while a StackingWatch lives, just above the windows a window manager manages
-    // and below other programs' pop-ups (X11Stacking); everywhere else, each raised in turn.
-    virtual void PlaceFloatingWindows(const std::vector<QWidget*>& bottomFirst) const;
+    // Puts the program's floating windows (shown or about to be, bottom first) where they belong in
+    // the stack when they are not: on X11 while a StackingWatch lives, just above the windows a
+    // window manager manages and below every other window (X11Stacking); everywhere else, each
+    // raised in turn. `appearing`, when given, is one of them that is about to be mapped: it is
+    // placed before it shows.
+    virtual void PlaceFloatingWindows(const std::vector<QWindow*>& bottomFirst, const QWindow* appearing = nullptr) const;
     // Whether the desktop shows translucent pixels blended with what lies beneath: false only on
     // X11 without a compositing manager, as a StackingWatch finds it (then a window shows its
     // pixels as they are, and only a bounding shape lets what lies beneath show).

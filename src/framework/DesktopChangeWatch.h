@@ -21,9 +21,10 @@ struct RawPointerReading {
     uint16_t mask = 0;
 };
 
-// The real desktop's watch on X11: a thread of its own reads the given connection (which the
-// program's thread leaves alone meanwhile), hands every event it reads to `callsForProgram`, and
-// asks for the pointer. Where the server counts idle time, an InputAlarm tells the thread of the
+// The real desktop's watch on X11: a thread of its own reads the events of the given connection
+// (the program's thread only sends requests on it meanwhile, and waits for their replies, when a
+// window of the program appears, which wakes the program anyway), hands every event it reads to
+// `callsForProgram`, and asks for the pointer. Where the server counts idle time, an InputAlarm tells the thread of the
 // first input after a quiet spell, and a still, quiet desktop costs one query every
 // `quietPeriod`, which only catches a pointer moved by a program; otherwise, and in the spell after
 // any input, it asks every `period`. At the first reading whose position or modifier keys differ

@@ -13,10 +13,10 @@
 #include "framework/Application.h"
 #include "framework/Desktop.h"
 #include "framework/Dialogs.h"
+#include "framework/FloatingPlacement.h"
 #include "framework/Keyboard.h"
 #include "framework/NilObjectException.h"
 #include "framework/Picture.h"
-#include "framework/ProgramWindows.h"
 #include "framework/ProgramWindowsWatch.h"
 #include "pack/BitmapMBS.h"
 #include "pack/CGContextMBS.h"
@@ -79,7 +79,10 @@ bool GuideWindow::OptionChord() {
 bool GuideWindow::MouseDownGuard() { return Keyboard::OptionKey(); }
 
 GuideWindow::GuideWindow(int32_t openingTransitionType, bool fullScreen)
-    : openingTransitionType_(openingTransitionType), fullScreen_(fullScreen) {}
+    : openingTransitionType_(openingTransitionType), fullScreen_(fullScreen) {
+    // Watching from before the guide shows, so that it takes its place as it appears.
+    FloatingPlacement::Instance();
+}
 
 void GuideWindow::Layout() {
     SetFrame(WindowFrame::GlobalFloating);
@@ -106,7 +109,7 @@ void GuideWindow::CreateControls0() {
     TransitionTimer.SetPeriod(100);
     TransitionTimer.SetMode(Timer::ModeSingle);
     DrawTimer.Action = [this] {
-        const bool windowsAsLeft = KeepOnTop();
+        const bool windowsAsLeft = FollowDesktop();
         DrawTimer_Action();
         RestWhileStill(windowsAsLeft);
     };
@@ -124,20 +127,12 @@ void GuideWindow::TransitionTimer_Action() {
     transition->Release();
 }
 
-bool GuideWindow::KeepOnTop() {
-    // Asked every tick, so that what the desktop reports is taken in while the windows may not rise.
-    const bool reported = Desktop::Current().WindowsMayHaveChanged();
+bool GuideWindow::FollowDesktop() {
+    const bool asLeft = FloatingPlacement::Instance().KeepInPlace();
     FollowCompositing();
     TellWhenNotComposited();
-    if (reported) mayBeCovered_ = true;
-    if (FloatingWindowsMayRise() && mayBeCovered_) {
-        Desktop::Current().PlaceFloatingWindows(FloatingWindows());
-        mayBeCovered_ = false;
-    }
-    return !reported && !mayBeCovered_;
+    return asLeft;
 }
-
-std::vector<QWidget*> GuideWindow::FloatingWindows() { return {Widget()->window()}; }
 
 void GuideWindow::RestWhileStill(bool windowsAsLeft) {
     constexpr int kStillTicksBeforeRest = 2;

@@ -15,8 +15,8 @@ class CGImageMBS;
 class Picture;
 class PrefClass;
 
-// What the three guide windows share: a borderless, translucent window above all others that
-// shows one composed guide image, two timers, the opening and closing transitions, the option
+// What the three guide windows share: a borderless, translucent window above the windows a window
+// manager manages (FloatingPlacement) that shows one composed guide image, two timers, the opening and closing transitions, the option
 // chord and the mouse-down guard.
 //
 // A guide derives from GuideWindow and SingleInstance<ItsClass>, passes its opening transition
@@ -64,19 +64,16 @@ public:
 
     // The opening transition, once, 100 ms after creation.
     virtual void TransitionTimer_Action();
-    // The guide's tick, every 50 ms, after KeepOnTop. A tick that finds the pointer, the modifier
+    // The guide's tick, every 50 ms, after FollowDesktop. A tick that finds the pointer, the modifier
     // keys and the windows as the tick before did leaves nothing for the next one to do, so once
     // two ticks in a row have found nothing new the timer rests until the desktop or the program's
     // windows change (Desktop::WatchForChange, ProgramWindowsWatch).
     virtual void DrawTimer_Action() = 0;
-    // The first step of every tick: no window manager keeps the guides above the other windows,
-    // so the guide puts its windows back in their place once they may have come out of it
-    // (Desktop::WindowsMayHaveChanged, Desktop::PlaceFloatingWindows), or they step aside for the
-    // program's own windows (FloatingWindowsMayRise); their shapes follow compositing starting or
-    // stopping, and the first guide of a run shown without compositing says what that costs.
-    // Returns whether the windows were found as they were left: no report of a change and none
-    // that may still be out of place.
-    bool KeepOnTop();
+    // The first step of every tick: the guide's windows keep their place among the desktop's
+    // windows (FloatingPlacement), their shapes follow compositing starting or stopping, and the
+    // first guide of a run shown without compositing says what that costs. Returns whether the
+    // windows were found as they were left: no report of a change and none still to place.
+    bool FollowDesktop();
     // Clears the window and draws pic at its own size; draws nothing before the first image.
     void Event_Paint(QPainter& painter) override;
 
@@ -120,8 +117,6 @@ protected:
     void CloseWithTransition();
     void QuitWithTransition();
 
-    // The guide's floating windows, bottom first: the guide itself, then what lies above it.
-    virtual std::vector<QWidget*> FloatingWindows();
     // Gives the guide's floating windows their shapes again once compositing started or stopped.
     virtual void FollowCompositing() { inputShape_.FollowCompositing(*Widget()); }
 
@@ -144,7 +139,6 @@ private:
     bool fullScreen_;
     InputShape inputShape_;
     Desktop::StackingWatch stackingWatch_;
-    bool mayBeCovered_ = true;  // since the last raise, another window may have come above
     QPoint lastPointer_;
     Qt::KeyboardModifiers lastModifiers_;
     int stillTicks_ = 0;

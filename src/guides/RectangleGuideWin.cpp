@@ -61,12 +61,6 @@ void RectangleGuideWin::FollowCompositing() {
     if (RectangleOverlay) RectangleOverlay->FollowCompositing();
 }
 
-std::vector<QWidget*> RectangleGuideWin::FloatingWindows() {
-    std::vector<QWidget*> windows = GuideWindow::FloatingWindows();
-    if (RectangleOverlay && RectangleOverlay->Widget()) windows.push_back(RectangleOverlay->Widget());
-    return windows;
-}
-
 void RectangleGuideWin::Event_Open() {
     // A band held for a taller screen (another screen chosen since the settings were read) may be
     // too high for this one; such a band opens as the end of a drag would leave it. Lower heights

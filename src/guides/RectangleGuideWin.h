@@ -41,8 +41,6 @@ public:
 
 protected:
     void Layout() override;
-    // The overlay above the guide, as it was shown after it.
-    std::vector<QWidget*> FloatingWindows() override;
     void FollowCompositing() override;
     void Event_Open() override;
     void Event_Close() override;

@@ -18,7 +18,7 @@
 class OverlayWidget : public QWidget {
 public:
     explicit OverlayWidget(OverlayMBS& owner) : owner_(owner) {
-        // A floating window as the guide windows it accompanies; the guide keeps it above.
+        // A floating window as the guide windows it accompanies, placed with them.
         setWindowFlags(FloatingWindowFlags());
         setAttribute(Qt::WA_TranslucentBackground);
         setAttribute(Qt::WA_NoSystemBackground);

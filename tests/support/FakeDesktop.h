@@ -20,10 +20,20 @@ public:
     mutable bool windowsChanged = false;
     mutable std::function<void()> wake;
 
+    // Every PlaceFloatingWindows, in order.
+    struct Placement {
+        std::vector<QWindow*> bottomFirst;
+        const QWindow* appearing;
+    };
+    mutable std::vector<Placement> placements;
+
     std::vector<QRect> Screens() const override { return screens; }
     QPoint PointerPosition() const override { return pointer; }
     Qt::KeyboardModifiers Modifiers() const override { return modifiers; }
     bool WindowsMayHaveChanged() const override;
+    void PlaceFloatingWindows(const std::vector<QWindow*>& bottomFirst, const QWindow* appearing) const override {
+        placements.push_back({bottomFirst, appearing});
+    }
     std::unique_ptr<ChangeWatch> WatchForChange(int periodMilliseconds, std::function<void()> changed) const override;
 
     // Installs a fresh fake desktop and returns it; it stays installed until the next Install.
