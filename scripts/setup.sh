@@ -14,7 +14,7 @@ if [[ "${1:-}" == "--tests" ]]; then
   packages+=(
     libgtest-dev libbenchmark-dev
     xvfb xcompmgr trayer xdotool x11-utils x11-xserver-utils imagemagick
-    openbox xfwm4 dbus-daemon
+    openbox xfwm4 icewm dbus-daemon
     desktop-file-utils dpkg-dev file
     clang-14 libclang-rt-14-dev
   )

@@ -142,7 +142,7 @@ _e2e_fraction_ms() { # the milliseconds of a decimal number of seconds: 1.25 -> 
 # ---------------------------------------------------------------------------------------------
 # The virtual desktop.
 
-# start_desktop [WIDTHxHEIGHT] [--no-tray] [--no-compositor] [--wm[=openbox|xfwm4]]
+# start_desktop [WIDTHxHEIGHT] [--no-tray] [--no-compositor] [--wm[=openbox|xfwm4|icewm]]
 # Starts Xvfb (24-bit) on a free display in :90..:99, xcompmgr so that per-pixel transparency is
 # real, a window manager when asked (openbox by default, in its default configuration), and trayer
 # as the tray host, each waited for; exports DISPLAY. With the compositor the bare desktop reads as
@@ -155,7 +155,7 @@ start_desktop() {
       --no-tray) tray=0 ;;
       --no-compositor) compositor=0 ;;
       --wm) wm=openbox ;;
-      --wm=openbox | --wm=xfwm4) wm=${arg#--wm=} ;;
+      --wm=openbox | --wm=xfwm4 | --wm=icewm) wm=${arg#--wm=} ;;
       *x*) size=$arg ;;
       *) fail "start_desktop: unknown argument $arg" ;;
     esac
@@ -267,6 +267,14 @@ _e2e_start_wm() {
       wait_until "[[ -S '$E2E_TMP/bus' ]]" 5 || fail "the session bus for xfwm4 did not start"
       DBUS_SESSION_BUS_ADDRESS=unix:path=$E2E_TMP/bus NO_AT_BRIDGE=1 GTK_A11Y=none \
         spawn xfwm4 xfwm4 --compositor=off --sm-client-disable
+      ;;
+    # Its frames are override-redirect and hold their client two windows down; its menus and
+    # taskbar are override-redirect windows of its own. The taskbar's tray is left out, so that the
+    # program's icon docks in the test's tray host.
+    icewm)
+      mkdir -p "$E2E_TMP/icewm"
+      echo "TaskBarEnableSystemTray=0" >"$E2E_TMP/icewm/preferences"
+      ICEWM_PRIVCFG=$E2E_TMP/icewm spawn icewm icewm
       ;;
   esac
   WM_PID=$SPAWNED_PID
@@ -760,11 +768,14 @@ start_click_probe() {
 # probe_presses [LOG] — how many button presses the probe has received.
 probe_presses() { grep -c '^ButtonPress event' "${1:-$PROBE_LOG}" 2>/dev/null || true; }
 
-# start_x11_window NAME WxH+X+Y RRGGBB [--override-redirect] [--raise-when-covered] — a window of
-# another program filled with the colour: one a window manager manages or, with
-# --override-redirect, a pop-up as menus, tooltips and lock screens are; with --raise-when-covered
-# it raises itself whenever another window covers any of it, as screen lockers do. Waits until it
-# is mapped. Its log (X11_WINDOW_LOG) has a line "raised" for each raise; SPAWNED_PID ends it.
+# start_x11_window NAME WxH+X+Y RRGGBB [--override-redirect] [--raise-when-covered]
+#                  [--race ROUNDS WINDOW] — a window of another program filled with the colour: one a
+# window manager manages or, with --override-redirect, a pop-up as menus, tooltips and lock screens
+# are; with --raise-when-covered it raises itself whenever another window covers any of it, as
+# screen lockers do; with --race it raises itself over WINDOW (decimal id) ROUNDS times while a
+# window lives 0 to 3 ms each time, waits up to a second each round for WINDOW to come back above
+# it, and ends with "placed N of ROUNDS". Waits until it is mapped. Its log (X11_WINDOW_LOG) has a
+# line "raised" for each raise, or one a round; SPAWNED_PID ends it.
 X11_WINDOW_LOG=
 start_x11_window() {
   local name=$1 geometry=$2 colour=$3
@@ -772,6 +783,24 @@ start_x11_window() {
   spawn "$name" "$E2E_BUILD_DIR/tests/e2e_x11_window" "$@" "$name" "$geometry" "$colour"
   X11_WINDOW_LOG=$TEST_RESULTS/$name.log
   wait_until "grep -q '^mapped' '$X11_WINDOW_LOG' 2>/dev/null" 5 || fail "the window $name did not appear"
+}
+
+# watch_root_reports NAME — from now on, logs the X server's reports about the root's children
+# (created, mapped, restacked, ...) to NAME.log, as a client that watches the root sees them.
+watch_root_reports() {
+  spawn "$1" xev -root -event substructure
+  sleep 0.3 # until xev has asked for them
+}
+
+# root_reports NAME ID — the kinds of report about the window ID (decimal) in NAME.log, in order,
+# one a line (CreateNotify, ConfigureNotify, MapNotify, ...).
+root_reports() {
+  awk -v want="$(printf '0x%x' "$2")" '
+    /^[A-Z][A-Za-z]+ event, serial/ { kind = $1; next }
+    kind != "" {
+      for (i = 1; i < NF; i++) if ($i == "window") { id = $(i + 1); sub(",", "", id); if (id == want) print kind; break }
+      kind = ""
+    }' "$TEST_RESULTS/$1.log"
 }
 
 # ---------------------------------------------------------------------------------------------

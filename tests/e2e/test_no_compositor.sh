@@ -3,7 +3,9 @@
 # still shows the window beneath and its tint is solid, the underline's clear rows show the window
 # beneath, and the program says once in the run why the tints are solid. A compositing manager
 # that starts or stops while a guide is shown is followed. The rectangle guide's band tint is left
-# out rather than drawn solid over the line being read.
+# out rather than drawn solid over the line being read. A run that starts with a compositing manager
+# follows it when it stops, and an X server that goes away, taking its compositing manager with it,
+# is not taken for a desktop without one.
 source "$(dirname "$0")/lib.sh"
 start_desktop --no-compositor
 
@@ -72,7 +74,48 @@ launch_app
 wait_until 'message_box >/dev/null' 5 || fail "no message about compositing in the new run"
 answer_message_box
 move_pointer 300 300
-shot=$(wait_for_pixels rectangle 5 500 300 "$white" 0 500 290 "$white" 0 500 310 "$white" 0)
-(($(count_pixels "$shot" 500 240 1 120 "$colour" 0) >= 2)) || fail "no frame above and below the band in column 500"
+# The band's white rows show at once, wherever the guide is: it has come to the pointer once its
+# frame shows above and below them.
+wait_until '(($(count_pixels "$(screenshot rectangle)" 500 240 1 120 "$colour" 0) >= 2))' 5 ||
+  fail "no frame above and below the band in column 500"
+shot=$TEST_RESULTS/rectangle.png
+assert_pixel "$shot" 500 300 "$white" 0 "the band's middle"
+assert_pixel "$shot" 500 290 "$white" 0 "the band's upper part"
+assert_pixel "$shot" 500 310 "$white" 0 "the band's lower part"
 stop_app
 assert_not_signalled
+
+begin_case "a compositing manager that stops while the guide shows, in a run that started with one"
+spawn xcompmgr xcompmgr -n
+compositor=$SPAWNED_PID
+write_pref Shade 0x3366cc 40
+move_pointer 300 300
+launch_app
+wait_until '! colour_near "$(live_pixel 500 450)" "$colour" 8 && ! colour_near "$(live_pixel 500 450)" "$white" 8' 5 ||
+  fail "the tint over the window beneath is $(live_pixel 500 450) with a compositor"
+wait_screen_still
+end_process "$compositor"
+# The message steps the guide aside; either way the band shows the window beneath at once.
+wait_until 'colour_near "$(live_pixel 500 300)" "$white" 0' 1 || fail "the band is $(live_pixel 500 300) a second after the compositor stopped"
+wait_until 'message_box >/dev/null' 5 || fail "no message about compositing once the compositor stopped"
+answer_message_box
+move_pointer 300 300
+wait_for_pixels stopped 3 500 300 "$white" 0 500 450 "$colour" 0 >/dev/null
+stop_app
+assert_not_signalled
+
+# Last: the desktop goes away for good.
+begin_case "the X server that goes away with its compositing manager is not taken for a desktop without one"
+spawn xcompmgr xcompmgr -n
+launch_app
+wait_until '! colour_near "$(live_pixel 500 450)" "$colour" 8 && ! colour_near "$(live_pixel 500 450)" "$white" 8' 5 ||
+  fail "the tint over the window beneath is $(live_pixel 500 450) with a compositor"
+wait_screen_still
+# As at the end of a session: the server closes its clients' connections one by one, the
+# compositing manager's before the program's.
+kill -TERM "$_E2E_XVFB_PID"
+wait "$_E2E_XVFB_PID" 2>/dev/null || true
+_E2E_XVFB_PID=
+wait_app_exit 5 || fail "the program still runs 5 s after its display went away"
+grep -q "^orvalentique: lost the X display " "$APP_STDERR" || fail "the loss of the display was not told: $(_e2e_head "$APP_STDERR")"
+assert_eq 0 "$(grep -Ec "$notice_line" "$APP_STDERR")" "lines on stderr about compositing"

@@ -2,7 +2,11 @@
 # Beside other programs: their override-redirect pop-ups (menus, tooltips) stay above the guides
 # and untinted, whether mapped before or after the guide, while a managed window mapped later still
 # goes under the guide; a lock screen that raises itself whenever it is covered ends on top without
-# the two restacking each other over and over.
+# the two restacking each other over and over. A guide raised over a pop-up by anything goes back
+# under it, a second launch does not raise it, a guide whose restack the server refuses (its
+# sibling lived a few milliseconds) still comes back above the window that rose over it, and a
+# window the program floats later (the rectangle guide's band tint) takes its place under the
+# pop-up before it shows.
 source "$(dirname "$0")/lib.sh"
 start_desktop
 
@@ -47,6 +51,78 @@ popups_and_a_managed_window shade 500
 # The underline with the pointer at Y 300 draws its soft band across rows 305 and below.
 write_pref Underline 0 32 0xcc3300 0
 popups_and_a_managed_window underline 305
+
+# guide_window — the program's window as wide as the screen.
+guide_window() {
+  local id x y w h
+  for id in $(app_windows); do
+    read -r x y w h <<<"$(window_geometry "$id")"
+    if ((w == DESKTOP_WIDTH)); then echo "$id"; fi
+  done
+}
+
+begin_case "shade: a guide raised over a pop-up goes back under it"
+write_pref Shade 0x3366cc 40
+move_pointer 200 300
+launch_app
+wait_until '! colour_near "$DESKTOP_GREY" "$(live_pixel 1000 700)" 8' 5 || fail "the shade guide did not show"
+wait_screen_still
+start_x11_window popup "200x40+900+480" ff0000 --override-redirect
+popup=$SPAWNED_PID
+wait_screen_still
+guide=$(guide_window)
+xdotool windowraise "$guide"
+wait_until 'colour_near "$(live_pixel 1000 500)" "$red" 2' 1 || fail "the pop-up is $(live_pixel 1000 500) a second after the guide was raised"
+
+begin_case "shade: a second launch brings the program forward without raising the guide"
+watch_root_reports hand-over
+env -u QT_QPA_PLATFORM -u WAYLAND_DISPLAY -u SESSION_MANAGER timeout 20 "$APP_BIN" </dev/null >"$TEST_RESULTS/second.out" 2>&1 ||
+  fail "the second launch failed: $(_e2e_head "$TEST_RESULTS/second.out")"
+sleep 0.3
+assert_eq "" "$(root_reports hand-over "$guide" | sort -u | tr '\n' ' ')" "reports about the guide during the hand-over"
+assert_pixel "$(screenshot hand-over)" 1000 500 "$red" 2 "the pop-up after the hand-over"
+end_process "$popup"
+
+begin_case "shade: raised over while a window lives a few milliseconds, it is back above every time"
+# Each round a window raises itself over the shade while another is mapped and destroyed 0 to 3 ms
+# later; a restack of the shade above that one reaches the server after it is gone, and is refused.
+(while :; do xdotool mousemove 200 310; sleep 0.02; xdotool mousemove 200 300; sleep 0.02; done) &
+mover=$!
+on_cleanup "kill $mover 2>/dev/null || true"
+start_x11_window racer "300x200+100+450" 00ff00 --race 200 "$guide"
+wait_until "grep -q '^placed' '$X11_WINDOW_LOG'" 60 || fail "the race did not end"
+kill "$mover" 2>/dev/null || true
+note "$(grep -c 'above again' "$X11_WINDOW_LOG") rounds, the slowest back in $(awk '/above again/ { if ($6 > m) m = $6 } END { print m + 0 }' "$X11_WINDOW_LOG") ms"
+assert_eq "placed 200 of 200" "$(tail -n1 "$X11_WINDOW_LOG")" "rounds that ended with the shade above the raised window"
+stop_app
+assert_not_signalled
+
+begin_case "rectangle: the band tint made by TYPE shows under an open pop-up"
+# Type 2 with the pointer at Y 400: a 144-row strip from 328, its TYPE button at 552..607 across and
+# 440 to 471 down; type 3 adds the tint over rows 375 to 424 on a window of its own.
+write_pref Rectangle 0 32 0 0 0x3366cc 40 2 100 0
+move_pointer 900 400
+launch_app
+wait_for_pixel rectangle 640 379 "51 102 204" 8 5 >/dev/null
+wait_screen_still
+start_x11_window popup "200x40+900+380" ff0000 --override-redirect
+popup=$SPAWNED_PID
+before=$(app_windows | sort)
+watch_root_reports type
+key_down alt
+click 580 456
+key_up alt
+wait_until '[[ $(read_pref_field RectangleType) == 3 ]]' 3 || fail "TYPE stored type $(read_pref_field RectangleType), not 3"
+tint=
+wait_until 'tint=$(comm -13 <(echo "$before") <(app_windows | sort) | head -n1); [[ -n "$tint" ]]' 3 || fail "no tint window after TYPE"
+move_pointer 300 400
+wait_screen_still
+assert_pixel "$(screenshot type-3)" 1000 400 "$red" 2 "the pop-up over the band's tint"
+assert_eq "ConfigureNotify MapNotify" "$(root_reports type "$tint" | grep -E -m2 'ConfigureNotify|MapNotify' | tr '\n' ' ' | sed 's/ $//')" \
+  "the tint window's first restack and its mapping"
+end_process "$popup"
+stop_app
+assert_not_signalled
 
 begin_case "a lock screen that raises itself when covered ends on top, with no fight"
 write_pref Shade 0x3366cc 40

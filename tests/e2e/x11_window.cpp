@@ -7,17 +7,28 @@
 //
 // Prints "mapped" once it is mapped and "raised" at each raise of its own, and runs until it is
 // ended.
+//
+//   e2e_x11_window --race ROUNDS WINDOW NAME WIDTHxHEIGHT+X+Y RRGGBB
+//
+// Races WINDOW (another client's, kept above this one): each round raises this window above it
+// while a short-lived window is mapped and destroyed again 0 to 3 ms later, then waits up to a
+// second for WINDOW to come back above this one. Prints one line a round and "placed N of ROUNDS"
+// at the end, then exits.
 #include <xcb/xcb.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
 
 namespace {
 struct Options {
     bool overrideRedirect = false;
     bool raiseWhenCovered = false;
+    int raceRounds = 0;
+    xcb_window_t raced = XCB_WINDOW_NONE;
     std::string name;
     int width = 0, height = 0, x = 0, y = 0;
     uint32_t colour = 0;
@@ -30,6 +41,9 @@ bool Parse(int argc, char** argv, Options& options) {
             options.overrideRedirect = true;
         } else if (std::strcmp(argv[at], "--raise-when-covered") == 0) {
             options.raiseWhenCovered = true;
+        } else if (std::strcmp(argv[at], "--race") == 0 && at + 2 < argc) {
+            options.raceRounds = std::atoi(argv[++at]);
+            options.raced = static_cast<xcb_window_t>(std::strtoul(argv[++at], nullptr, 0));
         } else {
             return false;
         }
@@ -40,6 +54,58 @@ bool Parse(int argc, char** argv, Options& options) {
     options.colour = static_cast<uint32_t>(std::strtoul(argv[at + 2], nullptr, 16));
     return options.width > 0 && options.height > 0;
 }
+// Where each window stands among the root's children, bottom first; -1 when it is not one of them.
+int IndexOf(const xcb_window_t* children, int count, xcb_window_t window) {
+    for (int i = 0; i < count; ++i) {
+        if (children[i] == window) return i;
+    }
+    return -1;
+}
+
+bool Above(xcb_connection_t* connection, xcb_window_t root, xcb_window_t upper, xcb_window_t lower) {
+    xcb_query_tree_reply_t* tree = xcb_query_tree_reply(connection, xcb_query_tree(connection, root), nullptr);
+    if (!tree) return false;
+    const xcb_window_t* children = xcb_query_tree_children(tree);
+    const int count = xcb_query_tree_children_length(tree);
+    const bool above = IndexOf(children, count, upper) > IndexOf(children, count, lower);
+    std::free(tree);
+    return above;
+}
+
+// One round of the race; true when the raced window came back above `window` within a second.
+bool RaceRound(xcb_connection_t* connection, const xcb_screen_t* screen, xcb_window_t window, const Options& options,
+               int round) {
+    const uint32_t top = XCB_STACK_MODE_ABOVE;
+    xcb_configure_window(connection, window, XCB_CONFIG_WINDOW_STACK_MODE, &top);
+    const xcb_window_t brief = xcb_generate_id(connection);
+    xcb_create_window(connection, XCB_COPY_FROM_PARENT, brief, screen->root, 0, 0, 8, 8, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                      screen->root_visual, 0, nullptr);
+    xcb_map_window(connection, brief);
+    xcb_flush(connection);
+    std::this_thread::sleep_for(std::chrono::microseconds(1000 * (round % 4)));
+    xcb_destroy_window(connection, brief);
+    xcb_flush(connection);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+    const auto started = std::chrono::steady_clock::now();
+    while (std::chrono::steady_clock::now() < until) {
+        if (Above(connection, screen->root, options.raced, window)) {
+            const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
+            std::printf("round %d: above again after %lld ms\n", round, static_cast<long long>(waited.count()));
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    std::printf("round %d: left under\n", round);
+    return false;
+}
+
+int Race(xcb_connection_t* connection, const xcb_screen_t* screen, xcb_window_t window, const Options& options) {
+    int placed = 0;
+    for (int round = 0; round < options.raceRounds; ++round) placed += RaceRound(connection, screen, window, options, round);
+    std::printf("placed %d of %d\n", placed, options.raceRounds);
+    return 0;
+}
+
 // Whether a mapped window lies above the given one among the root's children.
 bool Covered(xcb_connection_t* connection, xcb_window_t root, xcb_window_t window) {
     xcb_query_tree_reply_t* tree = xcb_query_tree_reply(connection, xcb_query_tree(connection, root), nullptr);
@@ -65,7 +131,9 @@ bool Covered(xcb_connection_t* connection, xcb_window_t root, xcb_window_t windo
 int main(int argc, char** argv) {
     Options options;
     if (!Parse(argc, argv, options)) {
-        std::fprintf(stderr, "usage: %s [--override-redirect] [--raise-when-covered] NAME WxH+X+Y RRGGBB\n", argv[0]);
+        std::fprintf(stderr,
+                     "usage: %s [--override-redirect] [--raise-when-covered] [--race ROUNDS WINDOW] NAME WxH+X+Y RRGGBB\n",
+                     argv[0]);
         return 2;
     }
     xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
@@ -88,6 +156,16 @@ int main(int argc, char** argv) {
     xcb_map_window(connection, window);
     xcb_flush(connection);
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    if (options.raceRounds > 0) {
+        // Mapped first, then raced.
+        while (xcb_generic_event_t* event = xcb_wait_for_event(connection)) {
+            const bool mapped = (event->response_type & ~0x80) == XCB_MAP_NOTIFY;
+            std::free(event);
+            if (mapped) break;
+        }
+        std::puts("mapped");
+        return Race(connection, screen, window, options);
+    }
     while (xcb_generic_event_t* event = xcb_wait_for_event(connection)) {
         const uint8_t type = event->response_type & ~0x80;
         const bool stacking = type == XCB_MAP_NOTIFY || type == XCB_CONFIGURE_NOTIFY || type == XCB_CIRCULATE_NOTIFY;
