@@ -182,10 +182,12 @@ std::vector<StackingOrder::Restack> StackingOrder::Place(const std::vector<xcb_w
         // Its CreateNotify, when it comes, finds it kept already.
         if (Find(windows_, id) == windows_.end()) windows_.push_back({id, true, false, false});
         const auto at = Find(windows_, id);
-        // Just above `below`: nothing of another client mapped between the two.
+        // Just above `below`: no window of another client between the two, not even one that is not
+        // mapped, since whatever stacks itself above such a window (fluxbox puts its menus above a
+        // window of its own that marks their layer) would come under the guide.
         const auto from = below == XCB_WINDOW_NONE ? windows_.begin() : std::next(Find(windows_, below));
         const bool inPlace = from <= at && std::none_of(from, at, [this](const TopLevel& window) {
-                                 return window.mapped && OfOtherClient(window.id);
+                                 return OfOtherClient(window.id);
                              });
         if (!inPlace) {
             restacks.push_back({id, below});

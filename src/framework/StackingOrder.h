@@ -64,8 +64,8 @@ public:
 
     // The restacks that put the floating windows (the program's, shown or about to be, bottom first)
     // where they belong, when they are not: the first just above the topmost mapped managed window
-    // of another client (at the bottom when there is none) with no other client's mapped window
-    // between, each next one just above the one before. A window not reported yet is taken as just
+    // of another client (at the bottom when there is none) with no other client's window between,
+    // mapped or not, each next one just above the one before. A window not reported yet is taken as just
     // made, on top. The order kept here takes the restacks at once, so that the server's reports of
     // them change nothing. Empty when the windows are as they were last placed and no managed
     // window has come above them.

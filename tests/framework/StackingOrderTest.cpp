@@ -160,6 +160,16 @@ TEST_F(StackingOrderTest, AGuideShownGoesBelowThePopUpsAlreadyThere) {
     EXPECT_EQ(order.Place({kGuide}), (std::vector<Restack>{{kGuide, kOther + 1}}));
 }
 
+// fluxbox stacks its menus above a window of its own that is never mapped and marks their layer.
+TEST_F(StackingOrderTest, AWindowOfAnotherClientThatIsNotMappedIsLeftAboveTheGuide) {
+    order.Reset({{kOther + 1, false, true, false}, {kManager + 1, true, false, false}, {kGuide, true, true, false}});
+    EXPECT_EQ(order.Place({kGuide}), (std::vector<Restack>{{kGuide, kOther + 1}}));
+    reports.StackAbove(kManager + 2, kManager + 1, true);
+    reports.CreateAndMap(kManager + 2, true);
+    reports.StackAbove(kManager + 2, kManager + 1, true);
+    EXPECT_TRUE(order.LastPlacedInPlace()) << "a menu shown above the mark";
+}
+
 TEST_F(StackingOrderTest, WithNoManagedWindowTheGuideGoesToTheBottom) {
     order.Reset({{kOther + 2, true, true, false}, {kGuide, true, true, false}});
     EXPECT_EQ(order.Place({kGuide}), (std::vector<Restack>{{kGuide, XCB_WINDOW_NONE}}));
