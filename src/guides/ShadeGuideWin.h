@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QRegion>
 #include <QSize>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -43,6 +44,7 @@ protected:
     void Event_Close() override;
 
 private:
+    static int32_t StoredBandWithinScreen();
     // Draws the mask of the image's rows from rows.top to rows.bottom - 1 (plain, then the guide
     // or its option-key menu over it) and returns the area drawn over the plain mask.
     QRegion DrawMaskRows(InputShape::Rows rows, int screenWidth, bool optionKeyMenu);
