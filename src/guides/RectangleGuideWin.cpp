@@ -87,6 +87,14 @@ int32_t RectangleGuideWin::StoredBandWithinScreen() {
     return std::min(stored, WithinMouseUpBounds(stored));
 }
 
+void RectangleGuideWin::PlaceOnGuideScreen() {
+    RectangleReadingHeight = StoredBandWithinScreen();
+    OldReadingHeight = RectangleReadingHeight;
+    SetLeft(GlobalModule::GuideScreen().Left);
+    SetWidth(GlobalModule::GuideScreen().Width);
+    MakeRectangleImageMethod();
+}
+
 void RectangleGuideWin::DrawTimer_Action() {
     const bool chord = UpdateStripMenu([this] { MakeRectangleImageMethod(); });
     // While the menu is shown the strip stands still under it.
@@ -303,6 +311,7 @@ void RectangleGuideWin::MakeMousePointEmptyAreaMethod() {
         RectangleOverlay->UpdateShow();
         GlobalModule::ShowIfHideMeMethod();
     } else {
+        RectangleOverlay->SetLeft(GlobalModule::GuideScreen().Left);
         RectangleOverlay->SetTop(Top());
         RectangleOverlay->SetWidth(W - 2);
         RectangleOverlay->SetHeight(H);

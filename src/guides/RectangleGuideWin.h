@@ -37,6 +37,10 @@ public:
     void Event_MouseUp(int X, int Y) override;
     void Event_KeyUp(const QString& Key) override;
     void MakeRectangleImageMethod();
+    // Spans the guide screen as it is now, from its left edge, with the stored band held within
+    // it, and builds the image: the opening's last steps, and what a change of the screens calls
+    // for.
+    void PlaceOnGuideScreen();
     void MakeMousePointEmptyAreaMethod();
 
 protected:

@@ -60,6 +60,17 @@ int32_t ShadeGuideWin::StoredBandWithinScreen() {
     return SettingRanges::ShadeBandHeightWithin(Prefs().ShadeReadingHeight, GlobalModule::GuideScreen().Height);
 }
 
+void ShadeGuideWin::PlaceOnGuideScreen() {
+    // The screen is read afresh for each bound, as the screens may change between two reads.
+    SetLeft(GlobalModule::GuideScreen().Left);
+    SetTop(GlobalModule::GuideScreen().Top);
+    SetWidth(GlobalModule::GuideScreen().Width);
+    SetHeight(GlobalModule::GuideScreen().Height);
+    ShadeReadingHeight = StoredBandWithinScreen();
+    OldReadingHeight = ShadeReadingHeight;
+    MakeShadeImageMethod();
+}
+
 void ShadeGuideWin::DrawTimer_Action() {
     if (System::MouseY() == OldSystemMouseY) {
         const bool chord = OptionChord();

@@ -28,6 +28,9 @@ public:
     void Event_MouseDrag(int X, int Y) override;
     void Event_MouseUp(int X, int Y) override;
     void MakeShadeImageMethod();
+    // Covers the guide screen as it is now, with the stored band held within it, and builds the
+    // image: the opening's last steps, and what a change of the screens calls for.
+    void PlaceOnGuideScreen();
 
     // The window X ranges, inclusive and relative to MouseClickCheckX, of the transparency row's
     // "+" and "-" zones.
