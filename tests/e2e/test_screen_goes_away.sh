@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Two screens, the guide on the second, taller one: when that screen goes away the guide moves to
 # the first with its band held within it, and when it comes back the guide is on it again with the
-# band as stored. The settings file is not touched by either.
+# band as stored; a screen that gets lower keeps the guide covering it, its band held within it.
+# The settings file is not touched by any of these.
 source "$(dirname "$0")/lib.sh"
 start_desktop 2560x1024
 
@@ -43,6 +44,19 @@ second_monitor >/dev/null
 shot=$(wait_for_pixels back-on-second 3 1900 300 "$DESKTOP_GREY" 8 1900 640 "$DESKTOP_GREY" 8 1900 660 "$tinted" 10 \
   640 50 "$DESKTOP_GREY" 8)
 assert_eq "$stored" "$(pref_hex)" "the settings file after the return"
+
+begin_case "the screen the shade is on gets lower: the shade covers it as it is, its band held within it"
+# Without the monitors the X screen is one screen again, 2560x1024, with room for the whole band.
+xrandr --delmonitor e2e-second
+xrandr --delmonitor e2e-first
+move_pointer 640 300
+wait_for_pixels one-screen 3 640 600 "$DESKTOP_GREY" 8 640 800 "$tinted" 10 >/dev/null
+# A lower mode for the screen's output, as a monitor switched to another resolution.
+xrandr --newmode e2e-low 0 2560 2560 2560 2560 600 600 600 600
+xrandr --addmode screen e2e-low
+xrandr --output screen --mode e2e-low
+wait_for_pixels lower 3 640 50 "$tinted" 10 640 300 "$DESKTOP_GREY" 8 640 560 "$tinted" 10 >/dev/null
+assert_eq "$stored" "$(pref_hex)" "the settings file after the screen got lower"
 
 stop_app
 assert_not_signalled
