@@ -36,6 +36,8 @@ void App::Event_EnableMenuItems() {
     Deref(AboutMenu(), "AboutMenu").SetEnabled(true);
 }
 
+void App::Event_ScreensChanged() { GuideOpener::FollowScreens(); }
+
 bool App::PrefMenu_Action() {
     PrefWin::Instance()->Show();
     return true;

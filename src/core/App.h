@@ -15,6 +15,7 @@ public:
     void Event_Activate() override {}
     void Event_Deactivate() override {}
     void Event_EnableMenuItems() override;
+    void Event_ScreensChanged() override;
     bool PrefMenu_Action();
     bool AboutMenu_Action();
     void AutoRunByPrefMethod();

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QScreen>
 #include <QTimer>
 
 #include "framework/FolderItem.h"
@@ -37,8 +38,25 @@ int Application::Run() {
         if (state == Qt::ApplicationActive) CatchAndReport("Activate", [this] { Event_Activate(); });
         if (state == Qt::ApplicationInactive) CatchAndReport("Deactivate", [this] { Event_Deactivate(); });
     });
+    WatchScreens();
     QTimer::singleShot(0, qApp, [this] { CatchAndReport("Open", [this] { Event_Open(); }); });
     return QCoreApplication::exec();
+}
+
+void Application::WatchScreens() {
+    screenWatches_ = std::make_unique<QObject>();
+    QObject* watches = screenWatches_.get();
+    const auto changed = [this] { CatchAndReport("ScreensChanged", [this] { Event_ScreensChanged(); }); };
+    const auto watchGeometry = [watches, changed](QScreen* screen) {
+        QObject::connect(screen, &QScreen::geometryChanged, watches, changed);
+    };
+    for (QScreen* screen : QGuiApplication::screens()) watchGeometry(screen);
+    QObject::connect(qApp, &QGuiApplication::screenAdded, watches, [watchGeometry, changed](QScreen* screen) {
+        watchGeometry(screen);
+        changed();
+    });
+    QObject::connect(qApp, &QGuiApplication::screenRemoved, watches, changed);
+    QObject::connect(qApp, &QGuiApplication::primaryScreenChanged, watches, changed);
 }
 
 void Application::AddMenuHandler(const QString& itemName, std::function<bool()> handler) {

@@ -8,6 +8,7 @@
 #include <memory>
 
 class FolderItem;
+class QObject;
 class MenuBar;
 
 // The application object: one per run, created by start-up and registered here. It owns the
@@ -50,9 +51,16 @@ public:
     virtual void Event_Activate() {}
     virtual void Event_Deactivate() {}
     virtual void Event_EnableMenuItems() {}
+    // A screen was added, removed or resized, or another one became the primary: the screens read
+    // now are the new ones.
+    virtual void Event_ScreensChanged() {}
 
 private:
+    void WatchScreens();
+
     std::map<QString, std::function<bool()>> menuHandlers_;
     std::shared_ptr<MenuBar> menuBar_;
     bool cursorOverridden_ = false;
+    // What the screen watches of the last Run are tied to: they go with it.
+    std::unique_ptr<QObject> screenWatches_;
 };

@@ -6,32 +6,30 @@
 #include "guides/UnderlineGuideWin.h"
 
 namespace GuideOpener {
-// The screen is read afresh for each bound, as the screens may change between two reads.
 void OpenShadeGuide() {
     const auto guide = ShadeGuideWin::Instance();
     guide->Show();
-    guide->SetLeft(GlobalModule::GuideScreen().Left);
-    guide->SetTop(GlobalModule::GuideScreen().Top);
-    guide->SetWidth(GlobalModule::GuideScreen().Width);
-    guide->SetHeight(GlobalModule::GuideScreen().Height);
-    guide->MakeShadeImageMethod();
+    guide->PlaceOnGuideScreen();
 }
 
 // The strip starts at the guide screen's left edge; its image sets the height and its tick the top.
 void OpenUnderlineGuide() {
     const auto guide = UnderlineGuideWin::Instance();
     guide->Show();
-    guide->SetLeft(GlobalModule::GuideScreen().Left);
-    guide->SetWidth(GlobalModule::GuideScreen().Width);
-    guide->MakeUnderlineImageMethod();
+    guide->PlaceOnGuideScreen();
 }
 
-// Placed as the underline guide is: at the guide screen's left edge, as wide as that screen.
 void OpenRectangleGuide() {
     const auto guide = RectangleGuideWin::Instance();
     guide->Show();
-    guide->SetLeft(GlobalModule::GuideScreen().Left);
-    guide->SetWidth(GlobalModule::GuideScreen().Width);
-    guide->MakeRectangleImageMethod();
+    guide->PlaceOnGuideScreen();
+}
+
+// Referring to a guide window class creates a window, so each guide is named only when its
+// guide-open flag says it is open.
+void FollowScreens() {
+    if (GlobalModule::ShadeWinOpenValue) ShadeGuideWin::Instance()->PlaceOnGuideScreen();
+    if (GlobalModule::UnderlineWinOpenValue) UnderlineGuideWin::Instance()->PlaceOnGuideScreen();
+    if (GlobalModule::RectangleWinOpenValue) RectangleGuideWin::Instance()->PlaceOnGuideScreen();
 }
 }  // namespace GuideOpener

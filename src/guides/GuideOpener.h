@@ -7,4 +7,9 @@ namespace GuideOpener {
 void OpenShadeGuide();
 void OpenUnderlineGuide();
 void OpenRectangleGuide();
+
+// After the screens changed (one added, removed or resized, or another made the primary), the open
+// guide is placed again as an opening would place it now: a guide whose screen went away moves to
+// the first screen, its band held within it, and moves back once its own screen returns.
+void FollowScreens();
 }  // namespace GuideOpener

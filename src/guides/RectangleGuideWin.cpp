@@ -62,11 +62,7 @@ void RectangleGuideWin::FollowCompositing() {
 }
 
 void RectangleGuideWin::Event_Open() {
-    // A band held for a taller screen (another screen chosen since the settings were read) may be
-    // too high for this one; such a band opens as the end of a drag would leave it. Lower heights
-    // open as stored.
-    const int32_t stored = Prefs().RectangleReadingHeight;
-    RectangleReadingHeight = std::min(stored, WithinMouseUpBounds(stored));
+    RectangleReadingHeight = StoredBandWithinScreen();
     OldReadingHeight = RectangleReadingHeight;
     RectangleType = Prefs().RectangleType;
     MakeTransparentMBS(*this);
@@ -76,6 +72,22 @@ void RectangleGuideWin::Event_Open() {
 }
 
 void RectangleGuideWin::Event_Close() { GlobalModule::RectangleWinOpenValue = false; }
+
+// A band stored for a taller screen (another screen chosen, or the chosen one unplugged) may be
+// too high for the guide screen; the guide shows it as the end of a drag would leave it there, and
+// the stored value stays for the taller screen. Lower heights show as stored.
+int32_t RectangleGuideWin::StoredBandWithinScreen() {
+    const int32_t stored = Prefs().RectangleReadingHeight;
+    return std::min(stored, WithinMouseUpBounds(stored));
+}
+
+void RectangleGuideWin::PlaceOnGuideScreen() {
+    RectangleReadingHeight = StoredBandWithinScreen();
+    OldReadingHeight = RectangleReadingHeight;
+    SetLeft(GlobalModule::GuideScreen().Left);
+    SetWidth(GlobalModule::GuideScreen().Width);
+    MakeRectangleImageMethod();
+}
 
 void RectangleGuideWin::DrawTimer_Action() {
     const bool chord = UpdateStripMenu([this] { MakeRectangleImageMethod(); });
@@ -180,7 +192,9 @@ void RectangleGuideWin::MakeRectangleImageMethod() {
     DrawVersionText(mask, W, H);
     SetHeight(H);
     SetGuideImage(colourPicture, maskPicture);
-    Prefs().RectangleReadingHeight = RectangleReadingHeight;
+    // The stored band, shown held within a lower screen, stays stored as it was; any other band is
+    // the user's and is stored.
+    if (RectangleReadingHeight != StoredBandWithinScreen()) Prefs().RectangleReadingHeight = RectangleReadingHeight;
     SaveIfChanged();
 }
 
@@ -291,6 +305,7 @@ void RectangleGuideWin::MakeMousePointEmptyAreaMethod() {
         RectangleOverlay->UpdateShow();
         GlobalModule::ShowIfHideMeMethod();
     } else {
+        RectangleOverlay->SetLeft(GlobalModule::GuideScreen().Left);
         RectangleOverlay->SetTop(Top());
         RectangleOverlay->SetWidth(W - 2);
         RectangleOverlay->SetHeight(H);

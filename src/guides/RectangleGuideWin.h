@@ -19,8 +19,8 @@ class OverlayMBS;
 // arrows that resize the band by dragging, OFF, QUIT and TYPE.
 //
 // Following the pointer only moves the window (and the overlay); every change of the look goes
-// through MakeRectangleImageMethod, which also writes the band height to the preferences file
-// when the stored bytes change.
+// through MakeRectangleImageMethod, which also stores a band height the user made and writes the
+// preferences file when the stored bytes change.
 class RectangleGuideWin : public GuideWindow, public SingleInstance<RectangleGuideWin> {
 public:
     RectangleGuideWin();
@@ -37,6 +37,10 @@ public:
     void Event_MouseUp(int X, int Y) override;
     void Event_KeyUp(const QString& Key) override;
     void MakeRectangleImageMethod();
+    // Spans the guide screen as it is now, from its left edge, with the stored band held within
+    // it, and builds the image: the opening's last steps, and what a change of the screens calls
+    // for.
+    void PlaceOnGuideScreen();
     void MakeMousePointEmptyAreaMethod();
 
 protected:
@@ -46,6 +50,7 @@ protected:
     void Event_Close() override;
 
 private:
+    static int32_t StoredBandWithinScreen();
     void TypePressed();
     void DrawMarks(Graphics& mask, int W, int H);
     void DrawFadingBands(Graphics& mask, int W);

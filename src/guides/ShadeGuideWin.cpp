@@ -41,7 +41,7 @@ bool WhiteRow(const QImage& mask, int y) {
 ShadeGuideWin::ShadeGuideWin() : GuideWindow(CGSFlip, true) {}
 
 void ShadeGuideWin::Event_Open() {
-    ShadeReadingHeight = Prefs().ShadeReadingHeight;
+    ShadeReadingHeight = StoredBandWithinScreen();
     TransparentValue = Prefs().TransparentValue;
     if (TransparentValue == 0) TransparentValue = 100;
     MakeTransparentMBS(*this);
@@ -51,6 +51,25 @@ void ShadeGuideWin::Event_Open() {
 }
 
 void ShadeGuideWin::Event_Close() { GlobalModule::ShadeWinOpenValue = false; }
+
+// The stored band may have been set on a taller screen than the one the guide opens on (another
+// screen chosen, or the chosen one unplugged): a band as high as the screen would leave nothing
+// tinted and the menu's controls off the screen. The guide shows it as the end of a drag would
+// leave it on this screen; the stored value stays for the taller screen.
+int32_t ShadeGuideWin::StoredBandWithinScreen() {
+    return SettingRanges::ShadeBandHeightWithin(Prefs().ShadeReadingHeight, GlobalModule::GuideScreen().Height);
+}
+
+void ShadeGuideWin::PlaceOnGuideScreen() {
+    // The screen is read afresh for each bound, as the screens may change between two reads.
+    SetLeft(GlobalModule::GuideScreen().Left);
+    SetTop(GlobalModule::GuideScreen().Top);
+    SetWidth(GlobalModule::GuideScreen().Width);
+    SetHeight(GlobalModule::GuideScreen().Height);
+    ShadeReadingHeight = StoredBandWithinScreen();
+    OldReadingHeight = ShadeReadingHeight;
+    MakeShadeImageMethod();
+}
 
 void ShadeGuideWin::DrawTimer_Action() {
     if (System::MouseY() == OldSystemMouseY) {

@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QRegion>
 #include <QSize>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -27,6 +28,9 @@ public:
     void Event_MouseDrag(int X, int Y) override;
     void Event_MouseUp(int X, int Y) override;
     void MakeShadeImageMethod();
+    // Covers the guide screen as it is now, with the stored band held within it, and builds the
+    // image: the opening's last steps, and what a change of the screens calls for.
+    void PlaceOnGuideScreen();
 
     // The window X ranges, inclusive and relative to MouseClickCheckX, of the transparency row's
     // "+" and "-" zones.
@@ -43,6 +47,7 @@ protected:
     void Event_Close() override;
 
 private:
+    static int32_t StoredBandWithinScreen();
     // Draws the mask of the image's rows from rows.top to rows.bottom - 1 (plain, then the guide
     // or its option-key menu over it) and returns the area drawn over the plain mask.
     QRegion DrawMaskRows(InputShape::Rows rows, int screenWidth, bool optionKeyMenu);

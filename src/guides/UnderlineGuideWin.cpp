@@ -34,6 +34,12 @@ bool InZone(int X, int Y, double left, double right) { return X >= left && X <= 
 
 UnderlineGuideWin::UnderlineGuideWin() : GuideWindow(CGSSlide, false) {}
 
+void UnderlineGuideWin::PlaceOnGuideScreen() {
+    SetLeft(GlobalModule::GuideScreen().Left);
+    SetWidth(GlobalModule::GuideScreen().Width);
+    MakeUnderlineImageMethod();
+}
+
 void UnderlineGuideWin::Event_Open() {
     MakeTransparentMBS(*this);
     GlobalModule::UnderlineWinOpenValue = true;

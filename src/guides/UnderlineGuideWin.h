@@ -26,6 +26,9 @@ public:
     // Presses are never followed by drags, so the window gets no mouse-up of its own.
     bool Event_MouseDown(int X, int Y) override;
     void MakeUnderlineImageMethod();
+    // Spans the guide screen as it is now, from its left edge, and builds the image: the opening's
+    // last steps, and what a change of the screens calls for.
+    void PlaceOnGuideScreen();
 
 protected:
     void Event_Open() override;

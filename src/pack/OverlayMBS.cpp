@@ -166,6 +166,10 @@ int OverlayMBS::Top() const { return widget_ ? widget_->geometry().top() : 0; }
 int OverlayMBS::Width() const { return widget_ ? widget_->width() : 0; }
 int OverlayMBS::Height() const { return widget_ ? widget_->height() : 0; }
 
+void OverlayMBS::SetLeft(int left) {
+    if (widget_) widget_->move(left, widget_->geometry().top());
+}
+
 void OverlayMBS::SetTop(int top) {
     if (widget_) widget_->move(widget_->geometry().left(), top);
 }

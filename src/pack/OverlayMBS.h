@@ -43,6 +43,7 @@ public:
     int Top() const;
     int Width() const;
     int Height() const;
+    void SetLeft(int left);
     void SetTop(int top);
     void SetWidth(int width);
     void SetHeight(int height);

@@ -91,22 +91,22 @@ protected:
 };
 }  // namespace
 
-TEST_F(RectangleGuide, OpensWithTheStoredBandBroughtWithinBoundsAndSavesIt) {
+TEST_F(RectangleGuide, OpensWithTheStoredBandHeldWithinBoundsAndKeepsTheStoredOne) {
     ASSERT_EQ(A, 32);
     ASSERT_EQ(D, 32);
     ASSERT_EQ(U, 20);
-    // Heights above what a drag may leave (damaged files) open as a mouse-up would leave them;
-    // heights below 15 are raised by the first image, references kept as stored.
-    struct Case { int stored; int screenHeight; int band; int reference; };
-    const Case cases[] = {{40, 800, 40, 40},       {300, 800, 300, 300},    {0, 800, 15, 0},
-                          {-7, 800, 15, -7},       {350, 800, 300, 300},    {32767, 800, 300, 300},
-                          {32767, 450, 250, 250},  {32767, 210, 15, 15}};
+    // Heights above what a drag may leave on this screen open as a mouse-up would leave them and
+    // stay stored as they were; heights below 15 are raised by the first image, which stores them.
+    struct Case { int stored; int screenHeight; int band; int kept; };
+    const Case cases[] = {{40, 800, 40, 40},          {300, 800, 300, 300},    {0, 800, 15, 15},
+                          {-7, 800, 15, 15},          {350, 800, 300, 350},    {32767, 800, 300, 32767},
+                          {300, 450, 250, 300},       {32767, 450, 250, 32767}, {32767, 210, 15, 32767}};
     for (const Case& c : cases) {
         const auto guide = Open(1, c.stored, {1280, c.screenHeight});
         EXPECT_TRUE(GlobalModule::RectangleWinOpenValue);
         EXPECT_EQ(guide->RectangleReadingHeight, c.band) << c.stored << " on " << c.screenHeight;
-        EXPECT_EQ(guide->OldReadingHeight, c.reference) << c.stored << " on " << c.screenHeight;
-        EXPECT_EQ(StoredPrefs().RectangleReadingHeight, c.band);
+        EXPECT_EQ(guide->OldReadingHeight, c.band) << c.stored << " on " << c.screenHeight;
+        EXPECT_EQ(GlobalModule::MyPref->RectangleReadingHeight, c.kept) << c.stored << " on " << c.screenHeight;
         ASSERT_TRUE(guide->pic);
         EXPECT_EQ(guide->pic->Height(), ImageHeight(c.band));
         EXPECT_EQ(guide->Height(), ImageHeight(c.band));

@@ -398,6 +398,38 @@ TEST_F(PrefWinTest, OkPlacesTheChosenGuideOnTheChosenScreenAndClosesTheOthers) {
     }
 }
 
+// Bands stored on the taller first screen open held within the lower second one, so that the
+// shade still tints and its menu stays on the screen, and open whole on the first again: the
+// stored values stay as they were.
+TEST_F(PrefWinTest, OkHoldsTheStoredBandsWithinTheChosenScreenAndKeepsThem) {
+    desktop->screens = {QRect(0, 0, 1280, 1024), QRect(1280, 0, 1280, 450)};
+    desktop->pointer = QPoint(1500, 225);
+    GlobalModule::MyPref->ShadeReadingHeight = 800;
+    GlobalModule::MyPref->RectangleReadingHeight = 300;
+    struct Case { const char* kind; int screen; int band; };
+    const Case cases[] = {{"Shade", 1, 250}, {"Shade", 0, 800}, {"Rectangle", 1, 250}, {"Rectangle", 0, 300}};
+    const QStringList kinds{"Shade", "Underline", "Rectangle"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.kind) + " on " + std::to_string(c.screen));
+        const Controls controls(PrefWin::Instance());
+        controls.kinds[static_cast<size_t>(kinds.indexOf(QString::fromLatin1(c.kind)))]->SetValue(true);
+        controls.screens[static_cast<size_t>(c.screen)]->SetValue(true);
+        Click(controls.ok);
+
+        if (GlobalModule::ShadeWinOpenValue) {
+            const auto shade = ShadeGuideWin::Instance();
+            EXPECT_EQ(shade->ShadeReadingHeight, c.band);
+            EXPECT_EQ(qAlpha(shade->pic->Pixels().pixel(640, 225)), 0) << "the band on the pointer's line";
+            EXPECT_GT(qAlpha(shade->pic->Pixels().pixel(640, 225 + c.band / 2 + 10)), 0) << "the tint below the band";
+        } else {
+            EXPECT_EQ(RectangleGuideWin::Instance()->RectangleReadingHeight, c.band);
+        }
+        // What every save writes; the file read back is held within the stored screen again.
+        EXPECT_EQ(GlobalModule::MyPref->ShadeReadingHeight, 800);
+        EXPECT_EQ(GlobalModule::MyPref->RectangleReadingHeight, 300);
+    }
+}
+
 TEST_F(PrefWinTest, OkKeepsAStoredScreenThatNoEnabledButtonNames) {
     struct Case {
         int32_t stored;
