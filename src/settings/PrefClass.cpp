@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "core/GlobalModule.h"
 #include "framework/BinaryStream.h"
 #include "framework/Dialogs.h"
 #include "framework/FolderItem.h"
@@ -102,12 +101,11 @@ void PrefClass::KeepWithinRanges() {
     UnderlineType = ChoiceWithin(UnderlineType, kUnderlineTypes);
     RectangleType = ChoiceWithin(RectangleType, kRectangleTypes);
     TransparentValue = std::clamp(TransparentValue, 0, kMostTransparent);
-    // The bands are held within the screen the guides open on at start-up: the stored screen, or
-    // the first screen while the stored one is not attached. A second screen stays chosen while it
-    // is unplugged, so that it is used again once it is back.
-    const int screenHeight = GlobalModule::GuideScreenFor(SelectScreen).Height;
-    ShadeReadingHeight = ShadeBandHeightWithin(ShadeReadingHeight, screenHeight);
-    RectangleReadingHeight = RectangleBandHeightWithin(RectangleReadingHeight, screenHeight);
+    // Each time a guide opens it holds its band within the screen it opens on, so a band stored for
+    // a taller screen (a second screen unplugged for now) is read as stored, to be saved again as
+    // it was and used once that screen is back.
+    ShadeReadingHeight = std::max(ShadeReadingHeight, kLeastBandHeight);
+    RectangleReadingHeight = std::clamp(RectangleReadingHeight, kLeastBandHeight, kMostRectangleBandHeight);
 }
 
 void PrefClass::ResetSaveFailureNotice() { saveFailureTold = false; }

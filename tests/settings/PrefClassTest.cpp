@@ -251,8 +251,8 @@ TEST_F(PrefClassTest, AnythingButARegularFileReadsAsDamagedAndTheNextSaveReplace
 }
 
 TEST_F(PrefClassTest, StoredValuesOutOfRangeReadIntoRangeAndValuesInRangeReadAsStored) {
-    // One screen of 1280 x 800: the shade's band between 15 and 600 rows, the rectangle's between
-    // 15 and 300.
+    // The shade's band from 15 rows, the rectangle's between 15 and 300; the guides hold them within
+    // their screen as they open.
     struct Case {
         const char* name;
         int32_t PrefClass::*field;
@@ -266,8 +266,7 @@ TEST_F(PrefClassTest, StoredValuesOutOfRangeReadIntoRangeAndValuesInRangeReadAsS
         {"shade band", &PrefClass::ShadeReadingHeight, 14, 15},
         {"shade band", &PrefClass::ShadeReadingHeight, 15, 15},
         {"shade band", &PrefClass::ShadeReadingHeight, 600, 600},
-        {"shade band", &PrefClass::ShadeReadingHeight, 601, 600},
-        {"shade band", &PrefClass::ShadeReadingHeight, 32767, 600},
+        {"shade band", &PrefClass::ShadeReadingHeight, 32767, 32767},
         {"rectangle band", &PrefClass::RectangleReadingHeight, 0, 15},
         {"rectangle band", &PrefClass::RectangleReadingHeight, -32768, 15},
         {"rectangle band", &PrefClass::RectangleReadingHeight, 15, 15},
@@ -313,18 +312,23 @@ TEST_F(PrefClassTest, StoredValuesOutOfRangeReadIntoRangeAndValuesInRangeReadAsS
     }
 }
 
-TEST_F(PrefClassTest, BandsAreHeldWithinTheStoredScreenOrTheFirstWhileItIsNotAttached) {
+// Started while the taller second screen is unplugged, the program keeps the band set on it: the
+// next save writes it back as it was.
+TEST_F(PrefClassTest, ABandSetOnATallerScreenIsKeptWhileThatScreenIsUnplugged) {
     PrefClass stored = ReadBack();
     stored.SelectScreen = 1;
     stored.ShadeReadingHeight = 880;
+    stored.RectangleReadingHeight = 290;
     stored.SavePrefMethod();
+    const QByteArray bytes = PrefFileBytes();
 
-    desktop->screens = {QRect(0, 0, 1280, 800), QRect(1280, 0, 1920, 1080)};
-    EXPECT_EQ(ReadBack().ShadeReadingHeight, 880);
-    desktop->screens = {QRect(0, 0, 1280, 800)};
+    desktop->screens = {QRect(0, 0, 1280, 400)};
     const PrefClass back = ReadBack();
-    EXPECT_EQ(back.ShadeReadingHeight, 600);
+    EXPECT_EQ(back.ShadeReadingHeight, 880);
+    EXPECT_EQ(back.RectangleReadingHeight, 290);
     EXPECT_EQ(back.SelectScreen, 1) << "the second screen stays chosen while it is unplugged";
+    back.SavePrefMethod();
+    EXPECT_EQ(PrefFileBytes(), bytes);
 }
 
 TEST_F(PrefClassTest, TheRecordReadFromBytesIsTheRecordReadFromTheFile) {
