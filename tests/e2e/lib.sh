@@ -739,6 +739,16 @@ window_geometry() {
     /^ *Width:/ { w = $NF } /^ *Height:/ { h = $NF }
     END { print x, y, w, h }'
 }
+
+# guide_window — the shade or underline guide: the program's shown window as wide as the screen.
+guide_window() {
+  local id x y w h
+  for id in $(app_windows); do
+    read -r x y w h <<<"$(window_geometry "$id")"
+    if ((w == DESKTOP_WIDTH)); then echo "$id"; fi
+  done
+}
+
 window_name() { xdotool getwindowname "$1" 2>/dev/null || true; }            # ID
 window_mapped() { _e2e_xwininfo "$1" | grep -q 'Map State: IsViewable'; }
 

@@ -52,15 +52,6 @@ popups_and_a_managed_window shade 500
 write_pref Underline 0 32 0xcc3300 0
 popups_and_a_managed_window underline 305
 
-# guide_window — the program's window as wide as the screen.
-guide_window() {
-  local id x y w h
-  for id in $(app_windows); do
-    read -r x y w h <<<"$(window_geometry "$id")"
-    if ((w == DESKTOP_WIDTH)); then echo "$id"; fi
-  done
-}
-
 begin_case "shade: a guide raised over a pop-up goes back under it"
 write_pref Shade 0x3366cc 40
 move_pointer 200 300

@@ -9,15 +9,6 @@ start_desktop --wm
 white="255 255 255"
 tinted_at() { ! colour_near "$DESKTOP_GREY" "$(live_pixel "$1" "$2")" 8; }
 
-# guide_window — the program's window as wide as the screen.
-guide_window() {
-  local id x y w h
-  for id in $(app_windows); do
-    read -r x y w h <<<"$(window_geometry "$id")"
-    if ((w == DESKTOP_WIDTH)); then echo "$id"; fi
-  done
-}
-
 write_pref Shade 0x3366cc 40
 move_pointer 400 300
 launch_app
