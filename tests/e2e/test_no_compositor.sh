@@ -117,7 +117,8 @@ launch_app
 wait_until 'message_box >/dev/null' 5 || fail "no message about compositing in the new run"
 answer_message_box
 move_pointer 300 300
-shot=$(wait_for_pixels rectangle 5 500 300 "$white" 0 500 290 "$white" 0 500 310 "$white" 0)
+# The frame's rows are 275 and 324 once the strip has come to the pointer.
+shot=$(wait_for_pixels rectangle 5 500 300 "$white" 0 500 290 "$white" 0 500 310 "$white" 0 500 275 "$colour" 0 500 324 "$colour" 0)
 (($(count_pixels "$shot" 500 240 1 120 "$colour" 0) >= 2)) || fail "no frame above and below the band in column 500"
 stop_app
 assert_not_signalled
