@@ -28,6 +28,9 @@
 
 namespace {
 constexpr double kTransitionSeconds = 0.5;
+// Without a compositing manager a strip shows only its pixels at least a quarter opaque: its marks
+// and texts, and the inner half of each soft edge, whose outer half fades from there to clear.
+constexpr int kLeastSolidAlpha = 64;
 
 // What wakes a resting guide's timer: the desktop's watch, and a watch on the program's windows.
 struct RestWatches {
@@ -79,7 +82,9 @@ bool GuideWindow::OptionChord() {
 bool GuideWindow::MouseDownGuard() { return Keyboard::OptionKey(); }
 
 GuideWindow::GuideWindow(int32_t openingTransitionType, bool fullScreen)
-    : openingTransitionType_(openingTransitionType), fullScreen_(fullScreen) {
+    : openingTransitionType_(openingTransitionType),
+      fullScreen_(fullScreen),
+      inputShape_(ShowsSolidCopy() ? kLeastSolidAlpha : 1) {
     // Watching from before the guide shows, so that it takes its place as it appears.
     FloatingPlacement::Instance();
 }
@@ -150,17 +155,32 @@ void GuideWindow::RestWhileStill(bool windowsAsLeft) {
     DrawTimer.Rest(std::make_shared<RestWatches>(std::move(desktopWatch), [this] { DrawTimer.Wake(); }));
 }
 
+void GuideWindow::FollowCompositing() {
+    const bool reshaped = inputShape_.FollowCompositing(*Widget());
+    if (!reshaped || !ShowsSolidCopy()) return;
+    // The strip shows other pixels now; the solid copy is made again when it is next shown.
+    solidPic_.reset();
+    Refresh(true);
+}
+
+const CGImageMBS& GuideWindow::ShownImage() {
+    if (!ShowsSolidCopy() || Desktop::Current().Composited()) return *pic;
+    if (!solidPic_) solidPic_ = pic->SolidCopy(kLeastSolidAlpha);
+    return Deref(solidPic_, "solid guide image");
+}
+
 void GuideWindow::Event_Paint(QPainter& painter) {
     try {
         if (!pic) return;
+        const CGImageMBS& shown = ShownImage();
         CGContextMBS context(painter);
-        const CGRectMBS image = CGMakeRectMBS(0, 0, pic->Width(), pic->Height());
-        if (pic->Width() >= Width() && pic->Height() >= Height()) {
-            context.ReplaceWithPicture(*pic, image);
+        const CGRectMBS image = CGMakeRectMBS(0, 0, shown.Width(), shown.Height());
+        if (shown.Width() >= Width() && shown.Height() >= Height()) {
+            context.ReplaceWithPicture(shown, image);
             return;
         }
         context.ClearRect(CGMakeRectMBS(0, 0, Width(), Height()));
-        context.DrawPicture(*pic, image);
+        context.DrawPicture(shown, image);
     } catch (...) {
         // A failed paint leaves what the screen shows; the next paint tries again.
     }
@@ -170,12 +190,14 @@ void GuideWindow::SetGuideImage(const std::shared_ptr<Picture>& colour, const st
     const BitmapMBS colourBitmap(Deref(colour, "guide colour picture"));
     const BitmapMBS maskBitmap(Deref(mask, "guide mask picture"));
     pic = CGCreateImageMBS(colourBitmap, maskBitmap);
+    solidPic_.reset();
     inputShape_.Update(*Widget(), Deref(pic, "guide image"));
     Refresh(true);
 }
 
 void GuideWindow::SetChangedGuideImage(std::shared_ptr<CGImageMBS> image) {
     const std::shared_ptr<CGImageMBS> previous = std::exchange(pic, std::move(image));
+    solidPic_.reset();
     const CGImageMBS& now = Deref(pic, "guide image");
     if (!previous || previous->Width() != now.Width() || previous->Height() != now.Height()) {
         inputShape_.Update(*Widget(), now);

@@ -74,7 +74,8 @@ public:
     // first guide of a run shown without compositing says what that costs. Returns whether the
     // windows were found as they were left: no report of a change and none still to place.
     bool FollowDesktop();
-    // Clears the window and draws pic at its own size; draws nothing before the first image.
+    // Clears the window and draws pic at its own size (without a compositing manager, a strip draws
+    // pic's solid copy); draws nothing before the first image.
     void Event_Paint(QPainter& painter) override;
 
     // The rectangles of the window that take presses, as the last image set them.
@@ -117,8 +118,9 @@ protected:
     void CloseWithTransition();
     void QuitWithTransition();
 
-    // Gives the guide's floating windows their shapes again once compositing started or stopped.
-    virtual void FollowCompositing() { inputShape_.FollowCompositing(*Widget()); }
+    // Gives the guide's floating windows their shapes again once compositing started or stopped,
+    // and repaints a strip, which shows other pixels then.
+    virtual void FollowCompositing();
 
     // The option-key menu of a guide that follows the pointer as a strip (underline, rectangle):
     // the tick that finds the chord pressed rebuilds with the menu; the tick that finds it released
@@ -134,10 +136,18 @@ private:
     // The last step of every tick: counts the ticks in a row that found nothing new and lets the
     // timer rest after the second.
     void RestWhileStill(bool windowsAsLeft);
+    // Whether the guide, without a compositing manager, shows a solid copy of its image: a strip
+    // does, as its translucent pixels (soft edges, the hint) lie over the lines beside the one being
+    // read, which they would darken; the shade's lie within its solid tint, where shown darkened
+    // they stand out from it.
+    bool ShowsSolidCopy() const { return !fullScreen_; }
+    // The image the window shows now: pic, or pic's solid copy.
+    const CGImageMBS& ShownImage();
 
     int32_t openingTransitionType_;
     bool fullScreen_;
     InputShape inputShape_;
+    std::shared_ptr<CGImageMBS> solidPic_;  // pic's solid copy, made when first shown
     Desktop::StackingWatch stackingWatch_;
     QPoint lastPointer_;
     Qt::KeyboardModifiers lastModifiers_;

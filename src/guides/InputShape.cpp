@@ -4,6 +4,7 @@
 #include <QRegion>
 #include <QWidget>
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "framework/Desktop.h"
@@ -21,10 +22,9 @@ void InputShape::UpdateRows(QWidget& widget, const CGImageMBS& image, const std:
 }
 
 void InputShape::Compute(const CGImageMBS& image) {
-    bands_.clear();
-    ScanRows(image, 0, image.Height(), bands_);
     imageSize_ = QSize(image.Width(), image.Height());
-    MakeRectangles();
+    ComputeRegion(image, pressed_);
+    if (ShownApart()) ComputeRegion(image, shown_);
 }
 
 void InputShape::ComputeRows(const CGImageMBS& image, const std::vector<Rows>& changed) {
@@ -32,15 +32,26 @@ void InputShape::ComputeRows(const CGImageMBS& image, const std::vector<Rows>& c
         Compute(image);
         return;
     }
-    for (const Rows& rows : changed) {
-        const Rows within{std::max(rows.top, 0), std::min(rows.bottom, image.Height())};
-        if (within.top < within.bottom) RescanRows(image, within);
-    }
-    JoinEqualNeighbours();
-    MakeRectangles();
+    ComputeRegionRows(image, changed, pressed_);
+    if (ShownApart()) ComputeRegionRows(image, changed, shown_);
 }
 
-void InputShape::ScanRows(const CGImageMBS& image, int top, int bottom, std::vector<Band>& bands) {
+void InputShape::ComputeRegion(const CGImageMBS& image, Region& region) {
+    region.bands.clear();
+    ScanRows(image, 0, image.Height(), region.leastAlpha, region.bands);
+    MakeRectangles(region);
+}
+
+void InputShape::ComputeRegionRows(const CGImageMBS& image, const std::vector<Rows>& changed, Region& region) {
+    for (const Rows& rows : changed) {
+        const Rows within{std::max(rows.top, 0), std::min(rows.bottom, image.Height())};
+        if (within.top < within.bottom) RescanRows(image, within, region);
+    }
+    JoinEqualNeighbours(region.bands);
+    MakeRectangles(region);
+}
+
+void InputShape::ScanRows(const CGImageMBS& image, int top, int bottom, int leastAlpha, std::vector<Band>& bands) {
     const qsizetype rowBytes = static_cast<qsizetype>(image.Width()) * 4;
     for (int y = top; y < bottom; ++y) {
         const QRgb* row = image.ScanLine(y);
@@ -49,7 +60,7 @@ void InputShape::ScanRows(const CGImageMBS& image, int top, int bottom, std::vec
             bands.back().bottom = y + 1;
             continue;
         }
-        RowRuns(image, y);
+        RowRuns(image, y, leastAlpha);
         if (y > top && rowRuns_ == bands.back().runs) {
             bands.back().bottom = y + 1;
             continue;
@@ -63,94 +74,99 @@ namespace {
 // time, with no branch per pixel.
 constexpr int kBlock = 8;
 
-bool ClearBlock(const QRgb* pixels) {
-    QRgb any = 0;
-    for (int i = 0; i < kBlock; ++i) any |= pixels[i];
-    return (any & 0xFF000000u) == 0;
+uint32_t Alpha(QRgb pixel) { return pixel >> 24; }
+
+bool FaintBlock(const QRgb* pixels, int leastAlpha) {
+    uint32_t most = 0;
+    for (int i = 0; i < kBlock; ++i) most = std::max(most, Alpha(pixels[i]));
+    return most < static_cast<uint32_t>(leastAlpha);
 }
 
-bool ShownBlock(const QRgb* pixels) {
-    bool all = true;
-    for (int i = 0; i < kBlock; ++i) all &= (pixels[i] & 0xFF000000u) != 0;
-    return all;
+bool ShownBlock(const QRgb* pixels, int leastAlpha) {
+    uint32_t least = 255;
+    for (int i = 0; i < kBlock; ++i) least = std::min(least, Alpha(pixels[i]));
+    return least >= static_cast<uint32_t>(leastAlpha);
 }
 }  // namespace
 
-void InputShape::RowRuns(const CGImageMBS& image, int y) {
+void InputShape::RowRuns(const CGImageMBS& image, int y, int leastAlpha) {
     rowRuns_.clear();
     const auto* pixels = image.ScanLine(y);
     const int width = image.Width();
+    const auto shown = [&](int x) { return qAlpha(pixels[x]) >= leastAlpha; };
     int x = 0;
     while (x < width) {
-        while (x + kBlock <= width && ClearBlock(pixels + x)) x += kBlock;
-        while (x < width && qAlpha(pixels[x]) == 0) ++x;
+        while (x + kBlock <= width && FaintBlock(pixels + x, leastAlpha)) x += kBlock;
+        while (x < width && !shown(x)) ++x;
         if (x == width) break;
         const int left = x;
-        while (x + kBlock <= width && ShownBlock(pixels + x)) x += kBlock;
-        while (x < width && qAlpha(pixels[x]) != 0) ++x;
+        while (x + kBlock <= width && ShownBlock(pixels + x, leastAlpha)) x += kBlock;
+        while (x < width && shown(x)) ++x;
         rowRuns_.emplace_back(left, x);
     }
 }
 
-void InputShape::RescanRows(const CGImageMBS& image, Rows rows) {
+void InputShape::RescanRows(const CGImageMBS& image, Rows rows, Region& region) {
+    std::vector<Band>& bands = region.bands;
     // The bands wholly above and wholly below stay; a band that reaches into the rows keeps its
     // part outside them.
-    const auto firstTouched = std::find_if(bands_.begin(), bands_.end(), [&](const Band& b) { return b.bottom > rows.top; });
-    const auto pastTouched = std::find_if(firstTouched, bands_.end(), [&](const Band& b) { return b.top >= rows.bottom; });
+    const auto firstTouched = std::find_if(bands.begin(), bands.end(), [&](const Band& b) { return b.bottom > rows.top; });
+    const auto pastTouched = std::find_if(firstTouched, bands.end(), [&](const Band& b) { return b.top >= rows.bottom; });
     scanned_.clear();
     if (firstTouched != pastTouched && firstTouched->top < rows.top) {
         scanned_.push_back({firstTouched->top, rows.top, firstTouched->runs});
     }
-    ScanRows(image, rows.top, rows.bottom, scanned_);
+    ScanRows(image, rows.top, rows.bottom, region.leastAlpha, scanned_);
     if (firstTouched != pastTouched && std::prev(pastTouched)->bottom > rows.bottom) {
         scanned_.push_back({rows.bottom, std::prev(pastTouched)->bottom, std::prev(pastTouched)->runs});
     }
-    const auto at = bands_.erase(firstTouched, pastTouched);
-    bands_.insert(at, std::make_move_iterator(scanned_.begin()), std::make_move_iterator(scanned_.end()));
+    const auto at = bands.erase(firstTouched, pastTouched);
+    bands.insert(at, std::make_move_iterator(scanned_.begin()), std::make_move_iterator(scanned_.end()));
 }
 
-void InputShape::JoinEqualNeighbours() {
-    auto kept = bands_.begin();
-    for (auto band = bands_.begin(); band != bands_.end(); ++band) {
-        if (band != bands_.begin() && band->runs == kept->runs) {
+void InputShape::JoinEqualNeighbours(std::vector<Band>& bands) {
+    auto kept = bands.begin();
+    for (auto band = bands.begin(); band != bands.end(); ++band) {
+        if (band != bands.begin() && band->runs == kept->runs) {
             kept->bottom = band->bottom;
-        } else if (band != bands_.begin()) {
+        } else if (band != bands.begin()) {
             ++kept;
             if (kept != band) *kept = std::move(*band);
         }
     }
-    if (!bands_.empty()) bands_.erase(std::next(kept), bands_.end());
+    if (!bands.empty()) bands.erase(std::next(kept), bands.end());
 }
 
-void InputShape::MakeRectangles() {
-    rectangles_.clear();
-    for (const Band& band : bands_) {
+void InputShape::MakeRectangles(Region& region) {
+    region.rectangles.clear();
+    for (const Band& band : region.bands) {
         for (const auto& [left, right] : band.runs) {
-            rectangles_.emplace_back(left, band.top, right - left, band.bottom - band.top);
+            region.rectangles.emplace_back(left, band.top, right - left, band.bottom - band.top);
         }
     }
 }
 
 void InputShape::Apply(QWidget& widget) {
-    if (WindowShape::SetInput(widget, rectangles_)) {
+    const bool composited = Desktop::Current().Composited();
+    if (WindowShape::SetInput(widget, pressed_.rectangles)) {
         // Without a compositing manager the window's clear pixels would show as they are stored
         // (black), and only what its bounding shape leaves out shows what lies beneath.
-        const bool composited = Desktop::Current().Composited();
         if (!composited) {
-            WindowShape::SetBounding(widget, rectangles_);
+            WindowShape::SetBounding(widget, ShownRectangles());
         } else if (!shapedForComposited_) {
             WindowShape::SetBounding(widget, std::nullopt);
         }
-        shapedForComposited_ = composited;
-        return;
+    } else if (QGuiApplication::platformName() != QLatin1String("offscreen")) {
+        // Tests and benchmarks run on the offscreen platform, which has no window masks to set.
+        QRegion region;
+        region.setRects(pressed_.rectangles.data(), static_cast<int>(pressed_.rectangles.size()));
+        widget.setMask(region);
     }
-    // Tests and benchmarks run on the offscreen platform, which has no window masks to set.
-    if (QGuiApplication::platformName() == QLatin1String("offscreen")) return;
-    QRegion region;
-    region.setRects(rectangles_.data(), static_cast<int>(rectangles_.size()));
-    widget.setMask(region);
+    shapedForComposited_ = composited;
 }
 
-void InputShape::FollowCompositing(QWidget& widget) {
-    if (Desktop::Current().Composited() != shapedForComposited_) Apply(widget);
+bool InputShape::FollowCompositing(QWidget& widget) {
+    if (Desktop::Current().Composited() == shapedForComposited_) return false;
+    Apply(widget);
+    return true;
 }

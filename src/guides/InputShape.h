@@ -14,8 +14,12 @@ class QWidget;
 // visible pixels, each band's runs left to right), found in one pass over the alpha of the image's
 // scanlines; rows equal to the row above are recognised by comparing memory. When only some rows
 // of the image changed, only those rows are read again and the bands around them are kept. On X11
-// it becomes the window's input shape (WindowShape), and without a compositing manager its bounding
-// shape too, so that the clear pixels show what lies beneath; elsewhere the window's mask.
+// it becomes the window's input shape (WindowShape); elsewhere the window's mask.
+//
+// Without a compositing manager on X11 the window also gets a bounding shape, so that the clear
+// pixels show what lies beneath: the pixels at least leastShownAlpha opaque, found the same way.
+// The X server takes presses only where a window shows, so there the fainter pixels let presses
+// through as well.
 class InputShape {
 public:
     // Rows top to bottom - 1 of an image.
@@ -24,21 +28,26 @@ public:
         int bottom;
     };
 
+    explicit InputShape(int leastShownAlpha = 1) : shown_{leastShownAlpha, {}, {}} {}
+
     // Computes the region of an image and gives it to the widget.
     void Update(QWidget& widget, const CGImageMBS& image);
     // The same after only the given rows of the image (the image of the last update, drawn into)
     // changed: rows in ascending order, apart from one another.
     void UpdateRows(QWidget& widget, const CGImageMBS& image, const std::vector<Rows>& changed);
 
-    const std::vector<QRect>& Rectangles() const { return rectangles_; }
+    const std::vector<QRect>& Rectangles() const { return pressed_.rectangles; }
+    // The window's bounding shape without a compositing manager.
+    const std::vector<QRect>& ShownRectangles() const { return ShownApart() ? shown_.rectangles : pressed_.rectangles; }
 
     // Only computes the region (Update's first half).
     void Compute(const CGImageMBS& image);
     // Only computes the region (UpdateRows's first half).
     void ComputeRows(const CGImageMBS& image, const std::vector<Rows>& changed);
 
-    // Gives the widget its region again once compositing started or stopped since it was given.
-    void FollowCompositing(QWidget& widget);
+    // Gives the widget its shapes again once compositing started or stopped since they were given;
+    // returns whether it did.
+    bool FollowCompositing(QWidget& widget);
 
 private:
     using Runs = std::vector<std::pair<int, int>>;  // [left, right) runs of visible pixels
@@ -47,20 +56,31 @@ private:
         int bottom;
         Runs runs;
     };
+    // The pixels at least leastAlpha opaque.
+    struct Region {
+        int leastAlpha;
+        std::vector<Band> bands;  // top to bottom, covering every row of the image
+        std::vector<QRect> rectangles;
+    };
 
+    // Whether the pixels that show without a compositing manager are fewer than those that take
+    // presses, and so make a region of their own.
+    bool ShownApart() const { return shown_.leastAlpha > pressed_.leastAlpha; }
+    void ComputeRegion(const CGImageMBS& image, Region& region);
+    void ComputeRegionRows(const CGImageMBS& image, const std::vector<Rows>& changed, Region& region);
     void Apply(QWidget& widget);
     // Scans rows top to bottom - 1 into bands, appended to bands.
-    void ScanRows(const CGImageMBS& image, int top, int bottom, std::vector<Band>& bands);
-    void RowRuns(const CGImageMBS& image, int y);
-    // Replaces the bands over the rows with those scanned from the image.
-    void RescanRows(const CGImageMBS& image, Rows rows);
-    void JoinEqualNeighbours();
-    void MakeRectangles();
+    void ScanRows(const CGImageMBS& image, int top, int bottom, int leastAlpha, std::vector<Band>& bands);
+    void RowRuns(const CGImageMBS& image, int y, int leastAlpha);
+    // Replaces the region's bands over the rows with those scanned from the image.
+    void RescanRows(const CGImageMBS& image, Rows rows, Region& region);
+    static void JoinEqualNeighbours(std::vector<Band>& bands);
+    static void MakeRectangles(Region& region);
 
-    std::vector<Band> bands_;  // top to bottom, covering every row of the image
+    Region pressed_{1, {}, {}};
+    Region shown_;
     QSize imageSize_;
-    std::vector<QRect> rectangles_;
-    bool shapedForComposited_ = true;  // false: the window has the region as its bounding shape too
+    bool shapedForComposited_ = true;  // whether the shapes were last given for a composited desktop
     std::vector<Band> scanned_;
     Runs rowRuns_;
 };

@@ -282,23 +282,22 @@ void RectangleGuideWin::DrawVersionText(Graphics& mask, int W, int H) {
     mask.DrawString(VersionText(), W - 110, H - D());
 }
 
-// The tint covers the rows of the band frame, 2 pixels narrower than the frame on each side; the
-// overlay's pictures are made before the overlay is touched, so a missing picture leaves it as it
-// was.
+// The tint covers the rows of the band frame across the whole screen; the overlay's pictures are
+// made before the overlay is touched, so a missing picture leaves it as it was.
 void RectangleGuideWin::MakeMousePointEmptyAreaMethod() {
     const QColor guideColour = Integer2ColorMBS(Prefs().RectangleColor);
     const int W = GlobalModule::GuideScreen().Width;
     const int H = RectangleReadingHeight + 2 * U() + 2 * D();
-    const auto overlayPicture = NewPicture(W - 2, H, 32);
+    const auto overlayPicture = NewPicture(W, H, 32);
     Graphics& picture = Deref(overlayPicture, "overlay picture").Graphics();
     picture.ForeColor = guideColour;
-    picture.FillRoundRect(0, 0, W - 2, H, 2, 2);
-    const auto overlayMask = NewPicture(W - 2, H, 32);
+    picture.FillRoundRect(0, 0, W, H, 2, 2);
+    const auto overlayMask = NewPicture(W, H, 32);
     Graphics& mask = Deref(overlayMask, "overlay mask").Graphics();
     mask.ForeColor = RGB(220, 220, 220);
-    mask.FillRoundRect(1, A() + U() - 5, (W - 2) - 2, H - 2 * A() - 2 * U() + 10, 2, 2);
+    mask.FillRoundRect(0, A() + U() - 5, W, H - 2 * A() - 2 * U() + 10, 2, 2);
     if (!RectangleOverlay) {
-        RectangleOverlay = std::make_shared<MyOverlay>(GlobalModule::GuideScreen().Left, Top(), W - 2, H);
+        RectangleOverlay = std::make_shared<MyOverlay>(GlobalModule::GuideScreen().Left, Top(), W, H);
         RectangleOverlay->SetIgnoreMouseClicks(true);
         RectangleOverlay->Pict = overlayPicture;
         RectangleOverlay->Mask = overlayMask;
@@ -307,7 +306,7 @@ void RectangleGuideWin::MakeMousePointEmptyAreaMethod() {
     } else {
         RectangleOverlay->SetLeft(GlobalModule::GuideScreen().Left);
         RectangleOverlay->SetTop(Top());
-        RectangleOverlay->SetWidth(W - 2);
+        RectangleOverlay->SetWidth(W);
         RectangleOverlay->SetHeight(H);
         RectangleOverlay->Pict = overlayPicture;
         RectangleOverlay->Mask = overlayMask;

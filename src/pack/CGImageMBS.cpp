@@ -82,6 +82,19 @@ void CGImageMBS::Draw(QPainter& painter, const QRectF& target) const {
     }
 }
 
+std::shared_ptr<CGImageMBS> CGImageMBS::SolidCopy(int leastAlpha) const {
+    QImage solid(size_, QImage::Format_ARGB32_Premultiplied);
+    if (solid.isNull()) return nullptr;
+    for (int y = 0; y < Height(); ++y) {
+        const QRgb* from = ScanLine(y);
+        auto* to = reinterpret_cast<QRgb*>(solid.scanLine(y));
+        std::transform(from, from + Width(), to, [leastAlpha](QRgb pixel) {
+            return qAlpha(pixel) >= leastAlpha ? qUnpremultiply(pixel) | 0xFF000000u : 0u;
+        });
+    }
+    return std::make_shared<CGImageMBS>(std::move(solid));
+}
+
 namespace {
 // The first and one past the last column in which two rows that differ do, found a block of
 // columns at a time.

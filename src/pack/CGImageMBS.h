@@ -39,6 +39,11 @@ public:
     // it is touched.
     void Draw(QPainter& painter, const QRectF& target) const;
 
+    // The image as it is best shown by a window whose pixels are shown as they are, not blended
+    // with what lies beneath (no compositing manager): each pixel at least leastAlpha opaque in its
+    // own colour, opaque, and each fainter one fully clear.
+    std::shared_ptr<CGImageMBS> SolidCopy(int leastAlpha) const;
+
     // The areas in which two images of one size may differ, top to bottom: for each row that
     // differs, the columns from the first to the last that differ, following rows whose columns
     // overlap joined in one area; the whole image when they are not held as rows over the same

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The rectangle guide as a user sees it: a strip centred on the pointer's line. Type 0 fades the
-# guide colour in above and below the clear reading band; type 3 lays a faint tint over the band
-# that clicks go through; Alt alone draws the menu, and dragging its down arrow makes the band
+# guide colour in above and below the clear reading band; type 3 lays a faint tint over the band,
+# from one edge of the screen to the other, that clicks go through; Alt alone draws the menu, and dragging its down arrow makes the band
 # taller and saves the new height.
 source "$(dirname "$0")/lib.sh"
 start_desktop
@@ -70,6 +70,8 @@ assert_pixel "$shot" 900 376 "$tint_on_desktop" 6 "the tint's top rows"
 assert_pixel "$shot" 900 423 "$tint_on_desktop" 6 "the tint's bottom rows"
 assert_pixel "$shot" 900 370 "$DESKTOP_GREY" 4 "above the tint"
 assert_pixel "$shot" 900 430 "$DESKTOP_GREY" 4 "below the tint"
+assert_pixel "$shot" 0 400 "$tint_on_desktop" 6 "the tint at the screen's left edge"
+assert_pixel "$shot" 1279 400 "$tint_on_desktop" 6 "the tint at the screen's right edge"
 before=$(probe_presses)
 click 200 $pointer_y
 wait_until "(( \$(probe_presses) == before + 1 ))" 3 || fail "the window beneath did not get the click in the tinted band"

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The shade guide on a desktop scaled to 200 % (Xft.dpi 192, which Qt takes as a scale of 2): the
 # clickable pixels are exactly the drawn ones, so a click in the clear band reaches the window
-# beneath, a click on the tint does not, and Alt+click on OFF closes the guide.
+# beneath, a click on the tint does not, and Alt+click on OFF closes the guide. The rectangle
+# guide's band tint reaches both edges of the screen.
 source "$(dirname "$0")/lib.sh"
 start_desktop
 echo "Xft.dpi: 192" | xrdb -merge
@@ -45,5 +46,16 @@ click 400 480
 wait_until 'colour_near "$DESKTOP_GREY" "$(live_pixel 1000 700)" 8' 3 || fail "the shade guide is still shown after OFF"
 key_up alt
 assert_app_running
+stop_app
+assert_not_signalled
+
+begin_case "the rectangle guide's band tint reaches both edges of the screen"
+# Type 3 around the same band: the tint covers logical rows 275 to 324, screen rows 550 to 649.
+tint="117 124 138" # 0x3366cc at 35/255 over the desktop's grey
+write_pref Rectangle 0 32 0 0 0x3366cc 40 3 100 0
+move_pointer 400 600
+launch_app
+shot=$(wait_for_pixel tint 640 600 "$tint" 6 5)
+for x in 0 1 1278 1279; do assert_pixel "$shot" $x 600 "$tint" 6 "the tint in column $x"; done
 stop_app
 assert_not_signalled

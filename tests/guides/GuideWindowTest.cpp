@@ -1,12 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <QPainter>
 #include <QTest>
 #include <QWidget>
+#include <cstdlib>
 #include <functional>
+#include <string>
 
 #include "framework/SingleInstance.h"
+#include "guides/GuideOpener.h"
 #include "guides/GuideTest.h"
 #include "guides/GuideWindow.h"
+#include "guides/RectangleGuideWin.h"
+#include "guides/UnderlineGuideWin.h"
+#include "pack/CGImageMBS.h"
 #include "pack/CGSConnectionMBS.h"
 #include "pack/CGSTransitionRequestMBS.h"
 
@@ -167,4 +174,81 @@ TEST_F(GuideRest, ClosingTheRestingGuideLetsItsWatchGo) {
     CloseAndRelease(*guide);
     EXPECT_FALSE(desktop->wake);
     EXPECT_FALSE(guide->DrawTimer.Resting());
+}
+
+namespace {
+constexpr QRgb kGuideColour = 0xFF204080;
+
+// What the guide's window shows: its paint into a clear canvas of its size.
+QImage Painted(GuideWindow& guide) {
+    QImage canvas(guide.Width(), guide.Height(), QImage::Format_ARGB32_Premultiplied);
+    canvas.fill(Qt::transparent);
+    QPainter painter(&canvas);
+    guide.Event_Paint(painter);
+    return canvas;
+}
+
+// Within the rounding of a colour taken back from a pixel a quarter opaque.
+bool NearGuideColour(QRgb pixel) {
+    return qAlpha(pixel) == 255 && std::abs(qRed(pixel) - qRed(kGuideColour)) <= 2 &&
+           std::abs(qGreen(pixel) - qGreen(kGuideColour)) <= 2 && std::abs(qBlue(pixel) - qBlue(kGuideColour)) <= 2;
+}
+
+using GuideLook = GuideTest;
+}  // namespace
+
+// Without a compositing manager a window shows its pixels as they are stored, so a strip paints
+// each pixel either solid in the guide colour or not at all: the inner half of each soft edge in
+// the colour, its outer half left out, nothing darkened. The pixels that take presses stay those of
+// the blended look, which is painted again as before once compositing is back.
+TEST_F(GuideLook, WithoutCompositingAStripPaintsItsSoftEdgesInnerHalvesInItsColourAndLeavesTheRestOut) {
+    GlobalModule::MyPref->UnderlineColor = static_cast<int32_t>(kGuideColour & 0xFFFFFF);
+    GlobalModule::MyPref->RectangleColor = static_cast<int32_t>(kGuideColour & 0xFFFFFF);
+    GlobalModule::MyPref->RectangleReadingHeight = 40;
+    // The underline's soft band runs over rows 17 to 36 of its strip; the rectangle's fades over
+    // rows 32 to 51 and 92 to 111, next to the band at 52 to 91.
+    struct Case { const char* guide; int type; std::vector<int> solidRows; std::vector<int> leftOutRows; };
+    const Case cases[] = {
+        {"underline", 0, {17, 26}, {27, 36}},
+        {"underline", 2, {17, 26}, {27, 36}},
+        {"rectangle", 0, {42, 51, 92, 101}, {32, 41, 102, 111}},
+        {"rectangle", 2, {42, 51, 92, 101}, {32, 41, 102, 111}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.guide) + " type " + std::to_string(c.type));
+        desktop->composited = true;
+        const bool underline = c.guide == std::string("underline");
+        GlobalModule::MyPref->UnderlineType = c.type;
+        GlobalModule::MyPref->RectangleType = c.type;
+        if (underline) {
+            GuideOpener::OpenUnderlineGuide();
+        } else {
+            GuideOpener::OpenRectangleGuide();
+        }
+        const std::shared_ptr<GuideWindow> guide =
+            underline ? std::shared_ptr<GuideWindow>(UnderlineGuideWin::Instance()) : RectangleGuideWin::Instance();
+        const QImage blended = Painted(*guide);
+        ASSERT_EQ(blended, guide->pic->Pixels());
+        const std::vector<QRect> pressed = guide->InputRectangles();
+
+        desktop->composited = false;
+        guide->DrawTimer.Action();
+        const QImage solid = Painted(*guide);
+        for (const int y : c.solidRows) EXPECT_TRUE(NearGuideColour(solid.pixel(640, y))) << "row " << y;
+        for (const int y : c.leftOutRows) EXPECT_EQ(qAlpha(solid.pixel(640, y)), 0) << "row " << y;
+        int mixed = 0;
+        for (int y = 0; y < solid.height(); ++y) {
+            for (int x = 0; x < solid.width(); ++x) {
+                const QRgb pixel = solid.pixel(x, y);
+                if (qAlpha(pixel) != 0 && !NearGuideColour(pixel)) ++mixed;
+            }
+        }
+        EXPECT_EQ(mixed, 0) << "pixels neither clear nor the guide colour";
+        EXPECT_EQ(guide->InputRectangles(), pressed);
+
+        desktop->composited = true;
+        guide->DrawTimer.Action();
+        EXPECT_EQ(Painted(*guide), blended);
+        CloseAndRelease(*guide);
+    }
 }

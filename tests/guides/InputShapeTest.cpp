@@ -16,17 +16,32 @@ QImage Clear(int width, int height) {
     return image;
 }
 
-// The pixels that take presses, pixel by pixel, as the reference for the rectangles.
-QRegion VisiblePixels(const QImage& image) {
+// The pixels at least leastAlpha opaque, pixel by pixel, as the reference for the rectangles.
+QRegion VisiblePixels(const QImage& image, int leastAlpha = 1) {
     QRegion region;
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x)
-            if (image.pixelColor(x, y).alpha() != 0) region += QRect(x, y, 1, 1);
+            if (image.pixelColor(x, y).alpha() >= leastAlpha) region += QRect(x, y, 1, 1);
     return region;
+}
+
+// The rectangles' region, and whether they overlap.
+std::pair<QRegion, bool> Covered(const std::vector<QRect>& rectangles) {
+    QRegion covered;
+    int area = 0;
+    for (const QRect& r : rectangles) {
+        covered += r;
+        area += r.width() * r.height();
+    }
+    int coveredArea = 0;
+    for (const QRect& r : covered) coveredArea += r.width() * r.height();
+    return {covered, area != coveredArea};
 }
 }  // namespace
 
-TEST(InputShape, CoversExactlyThePixelsThatAreNotFullyClear) {
+// The pixels that take presses are those that are not fully clear, whatever the least alpha that
+// shows without compositing; those that show are the ones at least that opaque.
+TEST(InputShape, CoversExactlyThePixelsThatAreNotFullyClearAndShowsThoseOpaqueEnough) {
     QImage shade = Clear(40, 30);
     shade.fill(QColor(0, 0, 0, 200));
     {
@@ -34,23 +49,23 @@ TEST(InputShape, CoversExactlyThePixelsThatAreNotFullyClear) {
         painter.setCompositionMode(QPainter::CompositionMode_Source);
         painter.fillRect(QRect(0, 10, 40, 8), Qt::transparent);         // a clear band
         painter.fillRect(QRect(5, 12, 3, 2), QColor(10, 10, 10, 1));    // a faint mark inside it
+        painter.fillRect(QRect(8, 12, 8, 3), QColor(10, 10, 10, 64));   // a quarter opaque
+        painter.fillRect(QRect(16, 12, 16, 3), QColor(10, 10, 10, 63));  // just fainter, right after it
         painter.fillRect(QRect(39, 29, 1, 1), Qt::transparent);         // a clear corner pixel
     }
     struct Case { const char* name; QImage image; };
     for (const Case& c : {Case{"shade with band", shade}, Case{"all clear", Clear(7, 5)},
                           Case{"one pixel", [] { QImage i = Clear(5, 5); i.setPixelColor(4, 0, Qt::black); return i; }()}}) {
-        InputShape shape;
-        shape.Compute(CGImageMBS(c.image));
-        QRegion covered;
-        int area = 0;
-        for (const QRect& r : shape.Rectangles()) {
-            covered += r;
-            area += r.width() * r.height();
+        for (const int leastShown : {1, 64}) {
+            InputShape shape(leastShown);
+            shape.Compute(CGImageMBS(c.image));
+            const auto [pressed, pressedOverlap] = Covered(shape.Rectangles());
+            EXPECT_EQ(pressed, VisiblePixels(c.image)) << c.name << ", shown from " << leastShown;
+            EXPECT_FALSE(pressedOverlap) << c.name << ", shown from " << leastShown;
+            const auto [shown, shownOverlap] = Covered(shape.ShownRectangles());
+            EXPECT_EQ(shown, VisiblePixels(c.image, leastShown)) << c.name << ", shown from " << leastShown;
+            EXPECT_FALSE(shownOverlap) << c.name << ", shown from " << leastShown;
         }
-        EXPECT_EQ(covered, VisiblePixels(c.image)) << c.name;
-        int visible = 0;
-        for (const QRect& r : VisiblePixels(c.image)) visible += r.width() * r.height();
-        EXPECT_EQ(area, visible) << c.name << ": rectangles overlap";
     }
 }
 
@@ -92,21 +107,24 @@ TEST(InputShape, DevicePixelsAreExactlyThePaintedOnes) {
     }
 }
 
-// Reading only the rows that changed gives the region a full reading gives, whether the rows cut
+// Reading only the rows that changed gives the regions a full reading gives, whether the rows cut
 // through a band, join two bands into one, or split one. The steps change one image in turn.
 TEST(InputShape, RereadingChangedRowsGivesTheRegionOfAFullReading) {
     QImage image = Clear(60, 40);
     image.fill(Qt::black);
     struct Paint { QRect area; QColor colour; };
     struct Step { const char* name; std::vector<Paint> paints; std::vector<InputShape::Rows> changed; };
+    const QColor faint(0, 0, 0, 40);
     const Step steps[] = {
         {"clear band inside one band", {{QRect(0, 10, 60, 5), Qt::transparent}}, {{10, 15}}},
+        {"faint edges along the band", {{QRect(0, 8, 60, 2), faint}, {QRect(0, 15, 60, 2), faint}}, {{8, 10}, {15, 17}}},
         {"band moved down", {{QRect(0, 10, 60, 5), Qt::black}, {QRect(0, 12, 60, 5), Qt::transparent}}, {{10, 17}}},
         {"hole across the top edge", {{QRect(5, 0, 10, 3), Qt::transparent}}, {{0, 3}}},
         {"two apart", {{QRect(5, 0, 10, 3), Qt::black}, {QRect(20, 30, 10, 10), Qt::transparent}}, {{0, 3}, {30, 40}}},
         {"all black again, rows wider than the change", {{QRect(0, 0, 60, 40), Qt::black}}, {{0, 20}, {25, 40}}},
     };
-    InputShape incremental;
+    constexpr int kLeastShown = 64;
+    InputShape incremental(kLeastShown);
     incremental.Compute(CGImageMBS(image));
     for (const Step& step : steps) {
         {
@@ -115,8 +133,9 @@ TEST(InputShape, RereadingChangedRowsGivesTheRegionOfAFullReading) {
             for (const Paint& p : step.paints) painter.fillRect(p.area, p.colour);
         }
         incremental.ComputeRows(CGImageMBS(image), step.changed);
-        InputShape full;
+        InputShape full(kLeastShown);
         full.Compute(CGImageMBS(image));
         EXPECT_EQ(incremental.Rectangles(), full.Rectangles()) << step.name;
+        EXPECT_EQ(incremental.ShownRectangles(), full.ShownRectangles()) << step.name;
     }
 }

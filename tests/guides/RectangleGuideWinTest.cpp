@@ -146,21 +146,21 @@ TEST_F(RectangleGuide, EachTypeMarksTheBandItsWay) {
     }
 }
 
-TEST_F(RectangleGuide, OverlayTintsTheFramesRowsAndTakesNoClicks) {
+TEST_F(RectangleGuide, OverlayTintsTheFramesRowsAcrossTheScreenAndTakesNoClicks) {
     const auto guide = Open(3, 40);
     guide->SetTop(210);
     guide->MakeRectangleImageMethod();
     const OverlayMBS& overlay = *guide->RectangleOverlay;
     EXPECT_TRUE(overlay.IsVisible());
     EXPECT_TRUE(overlay.IgnoreMouseClicks());
-    EXPECT_EQ(QRect(overlay.Left(), overlay.Top(), overlay.Width(), overlay.Height()), QRect(0, 210, 1278, 144));
+    EXPECT_EQ(QRect(overlay.Left(), overlay.Top(), overlay.Width(), overlay.Height()), QRect(0, 210, 1280, 144));
     const QImage& shown = overlay.Shown();
-    ASSERT_EQ(shown.size(), QSize(1278, 144));
+    ASSERT_EQ(shown.size(), QSize(1280, 144));
     const int frameTop = A + U - 5;
     const int frameBottom = frameTop + 144 - 2 * A - 2 * U + 10 - 1;
     struct Point { int x; int y; int alpha; };
-    for (const Point& p : {Point{1, frameTop, 35}, Point{1276, frameBottom, 35}, Point{640, 72, 35},
-                           Point{0, 72, 0}, Point{1277, 72, 0}, Point{640, frameTop - 1, 0},
+    for (const Point& p : {Point{1, frameTop, 35}, Point{1278, frameBottom, 35}, Point{640, 72, 35},
+                           Point{0, 72, 35}, Point{1279, 72, 35}, Point{640, frameTop - 1, 0},
                            Point{640, frameBottom + 1, 0}}) {
         EXPECT_EQ(qAlpha(shown.pixel(p.x, p.y)), p.alpha) << p.x << "," << p.y;
     }
@@ -396,7 +396,7 @@ TEST_F(RectangleGuide, StartUpOpensTheStoredStripAcrossTheStoredScreenFromItsLef
         EXPECT_EQ(guide->Left(), c.expected.left());
         EXPECT_EQ(guide->Width(), c.expected.width());
         EXPECT_EQ(guide->pic->Width(), c.expected.width());
-        EXPECT_EQ(guide->RectangleOverlay->Width(), c.expected.width() - 2);
+        EXPECT_EQ(guide->RectangleOverlay->Width(), c.expected.width());
         EXPECT_EQ(guide->RectangleOverlay->Left(), c.expected.left());
         CloseAndRelease(*guide);
     }

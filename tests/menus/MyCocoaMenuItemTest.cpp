@@ -122,7 +122,7 @@ TEST_F(MyCocoaMenuItemTest, StripGuidesOpenAcrossTheGuideScreenFromItsLeftEdge) 
             const auto& overlay = RectangleGuideWin::Instance()->RectangleOverlay;
             ASSERT_TRUE(overlay);
             EXPECT_EQ(overlay->Left(), expected.left());
-            EXPECT_EQ(overlay->Width(), expected.width() - 2);
+            EXPECT_EQ(overlay->Width(), expected.width());
         }
         CloseAndRelease(*guide);
     }

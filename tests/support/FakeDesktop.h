@@ -12,6 +12,7 @@ public:
     std::vector<QRect> screens{QRect(0, 0, 1280, 800)};
     QPoint pointer{0, 0};
     Qt::KeyboardModifiers modifiers = Qt::NoModifier;
+    bool composited = true;
 
     // A desktop that watches, as the real one on X11: it reports window changes only when
     // windowsChanged is set, and hands out change watches; wake calls the `changed` of the one
@@ -30,6 +31,7 @@ public:
     std::vector<QRect> Screens() const override { return screens; }
     QPoint PointerPosition() const override { return pointer; }
     Qt::KeyboardModifiers Modifiers() const override { return modifiers; }
+    bool Composited() const override { return composited; }
     bool WindowsMayHaveChanged() const override;
     void PlaceFloatingWindows(const std::vector<QWindow*>& bottomFirst, const QWindow* appearing) const override {
         placements.push_back({bottomFirst, appearing});
