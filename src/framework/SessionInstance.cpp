@@ -3,8 +3,6 @@
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
 #include <QDir>
-#include <QLocalSocket>
-#include <QPointer>
 #include <QStandardPaths>
 #include <QThread>
 #include <algorithm>
@@ -12,12 +10,6 @@
 #include "framework/XDisplay.h"
 
 namespace {
-// The hand-over, one line each way: the launch asks, the running copy comes forward and then
-// answers. A copy that is stopped or hung still has its connections accepted by the system, so
-// only the answer tells that it heard.
-const QByteArray kRequest = QByteArrayLiteral("launched again\n");
-const QByteArray kAnswer = QByteArrayLiteral("came forward\n");
-
 // The running copy takes its lock a moment before it listens: a launch at that moment tries again.
 constexpr int kConnectRetryMs = 100;
 
@@ -69,62 +61,18 @@ SessionInstance::Outcome SessionInstance::Claim(std::function<void()> onLaunched
 }
 
 void SessionInstance::Listen() {
-    // With an access option Qt makes the socket aside and renames it into place, which also
-    // replaces a socket file left by a copy that crashed.
-    server_.setSocketOptions(QLocalServer::UserAccessOption);
-    QObject::connect(&server_, &QLocalServer::newConnection, &server_, [this] {
-        while (QLocalSocket* launch = server_.nextPendingConnection()) AnswerWhenAsked(launch);
-    });
-    if (!server_.listen(socketPath_)) {
+    handOver_ = std::make_unique<HandOver>(std::move(onLaunchedAgain_));
+    if (!handOver_->Listen(socketPath_)) {
         problem_ = QStringLiteral("cannot listen at %1 (%2); launching the program again on this display will "
                                   "not bring this copy forward")
-                       .arg(socketPath_, server_.errorString());
+                       .arg(socketPath_, handOver_->ErrorString());
     }
-}
-
-// A connection that closes early or says anything else is dropped unanswered.
-void SessionInstance::AnswerWhenAsked(QLocalSocket* launch) {
-    QObject::connect(launch, &QLocalSocket::disconnected, launch, &QObject::deleteLater);
-    QObject::connect(launch, &QLocalSocket::readyRead, launch, [this, launch] {
-        if (launch->bytesAvailable() < kRequest.size()) return;
-        if (launch->read(kRequest.size()) != kRequest) {
-            launch->disconnectFromServer();
-            return;
-        }
-        // Coming forward may run an event loop of its own (a message), in which a launch that gave
-        // up closes and its socket goes: so it runs apart from the socket's signal, and only a
-        // launch that still waits is answered.
-        QMetaObject::invokeMethod(
-            &server_,
-            [this, waiting = QPointer<QLocalSocket>(launch)] {
-                if (onLaunchedAgain_) onLaunchedAgain_();
-                if (!waiting) return;
-                waiting->write(kAnswer);
-                // Writes the answer first.
-                waiting->disconnectFromServer();
-            },
-            Qt::QueuedConnection);
-    });
 }
 
 bool SessionInstance::AskRunningCopyToComeForward() const {
     const QDeadlineTimer deadline(kAnswerTimeoutMs);
     while (!deadline.hasExpired()) {
-        // A fresh socket each try: a socket whose try failed keeps what it had of it.
-        QLocalSocket socket;
-        socket.connectToServer(socketPath_);
-        // A local socket connects at once or not at once: a copy that has not listened yet is not
-        // found, and one whose queue of connections is full (it stopped long ago) leaves the socket
-        // waiting, which Qt would spin on.
-        if (socket.waitForConnected(0)) {
-            socket.write(kRequest);
-            QByteArray answer;
-            while (answer.size() < kAnswer.size() && socket.waitForReadyRead(int(deadline.remainingTime()))) {
-                answer += socket.readAll();
-            }
-            return answer.startsWith(kAnswer);
-        }
-        socket.abort();
+        if (HandOver::Ask(socketPath_, deadline)) return true;
         QThread::msleep(std::min<qint64>(kConnectRetryMs, deadline.remainingTime()));
     }
     return false;

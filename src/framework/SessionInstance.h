@@ -1,19 +1,18 @@
 #pragma once
 
 #include <QByteArray>
-#include <QLocalServer>
 #include <QLockFile>
 #include <QString>
 #include <functional>
 #include <memory>
 
-class QLocalSocket;
+#include "framework/HandOver.h"
 
 // One running copy of the program per user and X display. The first copy on a display holds a
 // lock file in the user's runtime folder ($XDG_RUNTIME_DIR, as Qt finds it, else a private folder in
-// the temporary one), named after the display, and listens on a local socket beside it. A later
-// launch on that display finds the lock taken and asks the running copy through the socket to come
-// forward; the copy answers once it has. Copies on other displays of the same user (a VNC or remote
+// the temporary one), named after the display, and listens on a local socket beside it (see
+// HandOver). A later launch on that display finds the lock taken and asks the running copy through
+// the socket to come forward; the copy answers once it has. Copies on other displays of the same user (a VNC or remote
 // session beside the desktop, which share the runtime folder) neither meet nor hinder each other.
 // A lock left by a copy that crashed is taken over; where no lock can be made at all, every launch
 // runs.
@@ -45,14 +44,13 @@ public:
 
 private:
     void Listen();
-    void AnswerWhenAsked(QLocalSocket* launch);
     bool AskRunningCopyToComeForward() const;
 
     QByteArray display_;
     QString name_;
     QString socketPath_;
     std::unique_ptr<QLockFile> lock_;
-    QLocalServer server_;
     std::function<void()> onLaunchedAgain_;
+    std::unique_ptr<HandOver> handOver_;
     QString problem_;
 };

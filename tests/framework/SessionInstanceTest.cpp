@@ -1,24 +1,34 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QLockFile>
 #include <QProcess>
+#include <QSocketNotifier>
 #include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <csignal>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <future>
 
+#include "framework/HandOver.h"
 #include "framework/SessionInstance.h"
 
 namespace {
@@ -74,6 +84,32 @@ protected:
     QTemporaryDir runtime;
     QByteArray previous;
     QByteArray previousTemp = qgetenv("TMPDIR");
+};
+
+// The files this process has open.
+int OpenFiles() {
+    return int(std::distance(std::filesystem::directory_iterator("/proc/self/fd"), std::filesystem::directory_iterator()));
+}
+
+sockaddr_un SocketAddress(const QString& path) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, QFile::encodeName(path).constData(), sizeof address.sun_path - 1);
+    return address;
+}
+
+// Sets the soft limit of open files for as long as it lives.
+class OpenFilesLimit {
+public:
+    explicit OpenFilesLimit(rlim_t limit) {
+        getrlimit(RLIMIT_NOFILE, &previous_);
+        const rlimit lowered{limit, previous_.rlim_max};
+        EXPECT_EQ(setrlimit(RLIMIT_NOFILE, &lowered), 0);
+    }
+    ~OpenFilesLimit() { setrlimit(RLIMIT_NOFILE, &previous_); }
+
+private:
+    rlimit previous_{};
 };
 }  // namespace
 
@@ -268,4 +304,91 @@ TEST_F(SessionInstanceTest, WithoutARuntimeFolderEveryLaunchRuns) {
     SessionInstance second(QStringLiteral("app"), ":0");
     EXPECT_EQ(second.Claim({}), Outcome::ThisCopyRuns);
     EXPECT_TRUE(QDir().entryList({QStringLiteral("app*.lock")}).isEmpty());
+}
+
+// Any process of the user's may connect and say nothing. Under the usual limit of 1,024 open files,
+// 1,100 such connections neither wear the running copy out nor keep a launch waiting, and each is
+// dropped soon after.
+TEST_F(SessionInstanceTest, AFloodOfSilentConnectionsNeitherWearsOutTheRunningCopyNorKeepsALaunchWaiting) {
+    constexpr int kFlood = 1100;
+    rlimit limit{};
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &limit), 0);
+    if (limit.rlim_max < kFlood + 64) GTEST_SKIP() << "the flood needs more open files than this system allows";
+    const OpenFilesLimit usual(1024);
+    SessionInstance running(QStringLiteral("app"), ":0");
+    ASSERT_EQ(running.Claim(ComeForward()), Outcome::ThisCopyRuns);
+
+    // The flood comes from a process of its own, which may open more files, holds every connection
+    // it made until it is ended, and tells through the pipe how many it made.
+    const sockaddr_un address = SocketAddress(InRuntime(QStringLiteral("app-:0.socket")));
+    int told[2];
+    ASSERT_EQ(pipe2(told, O_NONBLOCK), 0);
+    const int openBefore = OpenFiles();
+    const pid_t flood = fork();
+    if (flood == 0) {
+        const rlimit more{kFlood + 64, limit.rlim_max};
+        setrlimit(RLIMIT_NOFILE, &more);
+        int connected = 0;
+        for (int i = 0; i < kFlood; ++i) {
+            const int connection = socket(AF_UNIX, SOCK_STREAM, 0);
+            if (connect(connection, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) ++connected;
+        }
+        (void)!write(told[1], &connected, sizeof connected);
+        pause();
+        _exit(0);
+    }
+    ASSERT_GT(flood, 0);
+    // The running copy's own event loop, which takes connections as fast as they come.
+    QEventLoop runningCopy;
+    QSocketNotifier floodDone(told[0], QSocketNotifier::Read);
+    QObject::connect(&floodDone, &QSocketNotifier::activated, &runningCopy, &QEventLoop::quit);
+    QTimer::singleShot(30000, &runningCopy, &QEventLoop::quit);
+    runningCopy.exec();
+    int connected = 0;
+    EXPECT_EQ(read(told[0], &connected, sizeof connected), ssize_t(sizeof connected)) << "the flood never ended";
+    EXPECT_EQ(connected, kFlood);
+    EXPECT_LE(OpenFiles(), openBefore + HandOver::kMostUnasked);
+
+    SessionInstance later(QStringLiteral("app"), ":0");
+    QElapsedTimer waited;
+    waited.start();
+    EXPECT_EQ(Launch(later), Outcome::HandedOver);
+    EXPECT_LT(waited.elapsed(), 1000);
+    // Besides the lock file the launch keeps open.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return OpenFiles() <= openBefore + 1; }, 3000))
+        << OpenFiles() - openBefore - 1 << " connections still open after 3 s";
+
+    kill(flood, SIGKILL);
+    waitpid(flood, nullptr, 0);
+    close(told[0]);
+    close(told[1]);
+}
+
+// With no file descriptor left, Qt cannot take a connection and closes the server. Once there are
+// descriptors again the copy listens again, and says so once a run.
+TEST_F(SessionInstanceTest, ARunningCopyThatStopsListeningListensAgainAndSaysSoOnce) {
+    SessionInstance running(QStringLiteral("app"), ":0");
+    ASSERT_EQ(running.Claim(ComeForward()), Outcome::ThisCopyRuns);
+    const QString socketPath = InRuntime(QStringLiteral("app-:0.socket"));
+    const sockaddr_un address = SocketAddress(socketPath);
+    testing::internal::CaptureStderr();
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round);
+        {
+            const OpenFilesLimit few(OpenFiles() + 8);
+            std::vector<int> taken;
+            for (int file; (file = dup(STDIN_FILENO)) >= 0;) taken.push_back(file);
+            close(taken.back());
+            taken.back() = socket(AF_UNIX, SOCK_STREAM, 0);
+            ASSERT_EQ(connect(taken.back(), reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !QFileInfo::exists(socketPath); }, 3000)) << "the server still listens";
+            for (const int file : taken) close(file);
+        }
+        SessionInstance later(QStringLiteral("app"), ":0");
+        EXPECT_EQ(Launch(later), Outcome::HandedOver);
+        EXPECT_EQ(cameForwardWhenAnswered, round);
+    }
+    const std::string told = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::count(told.begin(), told.end(), '\n'), 1) << told;
+    EXPECT_EQ(told.rfind("orvalentique: stopped listening for later launches at " + socketPath.toStdString() + " (", 0), 0u) << told;
 }
