@@ -1,21 +1,21 @@
 #pragma once
 
 #include <QByteArray>
-#include <QLockFile>
 #include <QString>
 #include <functional>
 #include <memory>
 
 #include "framework/HandOver.h"
+#include "framework/SessionLock.h"
 
 // One running copy of the program per user and X display. The first copy on a display holds a
 // lock file in the user's runtime folder ($XDG_RUNTIME_DIR, as Qt finds it, else a private folder in
 // the temporary one), named after the display, and listens on a local socket beside it (see
 // HandOver). A later launch on that display finds the lock taken and asks the running copy through
-// the socket to come forward; the copy answers once it has. Copies on other displays of the same user (a VNC or remote
-// session beside the desktop, which share the runtime folder) neither meet nor hinder each other.
-// A lock left by a copy that crashed is taken over; where no lock can be made at all, every launch
-// runs.
+// the socket to come forward; the copy answers once it has. Copies on other displays of the same
+// user (a VNC or remote session beside the desktop, which share the runtime folder) neither meet
+// nor hinder each other. The system gives up the lock when its copy ends, however it ends; where no
+// lock can be made at all, every launch runs.
 class SessionInstance {
 public:
     // name: the start of the lock file's and the socket's names in the runtime folder.
@@ -43,14 +43,14 @@ public:
     static constexpr int kAnswerTimeoutMs = 5000;
 
 private:
-    void Listen();
-    bool AskRunningCopyToComeForward() const;
+    Outcome WaitForRunningCopy(std::unique_ptr<SessionLock> lock, const QString& socketPath);
+    Outcome RunHere(std::unique_ptr<SessionLock> lock, const QString& socketPath);
 
     QByteArray display_;
-    QString name_;
-    QString socketPath_;
-    std::unique_ptr<QLockFile> lock_;
+    QString fileNames_;
     std::function<void()> onLaunchedAgain_;
+    // Before the hand-over, so that the socket goes before the lock is given up.
+    std::unique_ptr<SessionLock> lock_;
     std::unique_ptr<HandOver> handOver_;
     QString problem_;
 };

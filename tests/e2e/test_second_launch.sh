@@ -88,7 +88,7 @@ kill -CONT "$stopped"
   fail "expected a plain failure status, got $LAUNCH_STATUS; stderr: $(_e2e_head "$LAUNCH_ERR")"
 assert_eq 1 "$(wc -l <"$LAUNCH_ERR")" "lines on stderr ($(_e2e_head "$LAUNCH_ERR"))"
 assert_true "the line does not say the running copy does not answer: $(cat "$LAUNCH_ERR")" \
-  grep -q "already running on the display $DISPLAY (process $stopped) but does not answer" "$LAUNCH_ERR"
+  grep -qF "already running on the display $DISPLAY (process $stopped, lock file $XDG_RUNTIME_DIR/orvalentique-$DISPLAY.lock) but does not answer" "$LAUNCH_ERR"
 assert_app_running "the stopped program ended"
 
 stop_app

@@ -12,7 +12,6 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
-#include <QLockFile>
 #include <QProcess>
 #include <QSocketNotifier>
 #include <QSysInfo>
@@ -30,6 +29,7 @@
 
 #include "framework/HandOver.h"
 #include "framework/SessionInstance.h"
+#include "framework/SessionLock.h"
 
 namespace {
 using Outcome = SessionInstance::Outcome;
@@ -188,33 +188,68 @@ TEST_F(SessionInstanceTest, OnceTheRunningCopyEndsTheNextLaunchRuns) {
     ExpectTheNextLaunchRunsAndHearsOfTheOneAfter();
 }
 
-// A copy that crashed leaves its lock file and its socket file behind.
-TEST_F(SessionInstanceTest, TheLockOfACopyThatNoLongerRunsIsTakenOver) {
+// A copy that crashed, or a launch killed before it wrote its lock file, leaves the file behind
+// with whatever it holds, and a socket file too. Only a copy that runs holds the lock, so none of
+// it keeps the next launch waiting.
+TEST_F(SessionInstanceTest, NoLockFileThatNoCopyHoldsKeepsALaunchWaitingWhateverItHolds) {
     QProcess crashed;
     crashed.start(QStringLiteral("true"), {});
     ASSERT_TRUE(crashed.waitForStarted());
     const qint64 crashedId = crashed.processId();
     ASSERT_TRUE(crashed.waitForFinished());
-    QFile lock(InRuntime(QStringLiteral("app-:0.lock")));
-    ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
-    lock.write(QByteArray::number(crashedId) + "\napp\n" + QSysInfo::machineHostName().toUtf8() + "\n");
-    lock.close();
-    QFile socket(InRuntime(QStringLiteral("app-:0.socket")));
-    ASSERT_TRUE(socket.open(QIODevice::WriteOnly));
-    socket.close();
+    const QByteArray host = QSysInfo::machineHostName().toUtf8();
+    const QByteArray application = QCoreApplication::applicationFilePath().section('/', -1).toUtf8();
+    const std::vector<std::pair<const char*, QByteArray>> leftLocks = {
+        {"a crashed copy's", QByteArray::number(crashedId) + "\napp\n" + host + "\n"},
+        {"empty", {}},
+        {"garbage", QByteArray("\xff\xfe\x00 not a number\n", 19)},
+        {"a live process's", QByteArray::number(QCoreApplication::applicationPid()) + "\n" + application + "\n" + host + "\n"},
+    };
+    for (const auto& [name, contents] : leftLocks) {
+        SCOPED_TRACE(name);
+        QFile lock(InRuntime(QStringLiteral("app-:0.lock")));
+        ASSERT_TRUE(lock.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        lock.write(contents);
+        lock.close();
+        QFile socket(InRuntime(QStringLiteral("app-:0.socket")));
+        ASSERT_TRUE(socket.open(QIODevice::WriteOnly));
+        socket.close();
 
-    ExpectTheNextLaunchRunsAndHearsOfTheOneAfter();
+        QElapsedTimer waited;
+        waited.start();
+        ExpectTheNextLaunchRunsAndHearsOfTheOneAfter();
+        EXPECT_LT(waited.elapsed(), 1000);
+        cameForward = 0;
+    }
+}
+
+// A launch waits on the lock file it opened. Meanwhile that file is removed (as a cleaner of
+// temporary folders might), another copy makes a new one, takes it and starts, and the first holder
+// ends: the waiting launch could now lock the removed file, which no one else sees, and must not
+// run beside the new copy.
+TEST_F(SessionInstanceTest, ALockFileRemovedWhileALaunchWaitsLeavesOneCopy) {
+    const QString lockPath = InRuntime(QStringLiteral("app-:0.lock"));
+    auto firstHolder = std::make_unique<SessionLock>(lockPath);
+    ASSERT_EQ(firstHolder->TryLock(), SessionLock::Outcome::Taken);
+    SessionLock newer(lockPath);
+    HandOver newerListening(ComeForward());
+    QTimer::singleShot(300, [&] {
+        ASSERT_TRUE(QFile::remove(lockPath));
+        EXPECT_EQ(newer.TryLock(), SessionLock::Outcome::Taken);
+        firstHolder.reset();
+    });
+    QTimer::singleShot(800, [&] { EXPECT_TRUE(newerListening.Listen(InRuntime(QStringLiteral("app-:0.socket")))); });
+    SessionInstance waiting(QStringLiteral("app"), ":0");
+    EXPECT_EQ(Launch(waiting), Outcome::HandedOver);
+    EXPECT_EQ(cameForwardWhenAnswered, 1);
 }
 
 // The running copy takes its lock a moment before it listens.
 TEST_F(SessionInstanceTest, ALaunchTriesAgainUntilTheRunningCopyListens) {
-    QLockFile starting(InRuntime(QStringLiteral("app-:0.lock")));
-    ASSERT_TRUE(starting.tryLock());
-    SessionInstance running(QStringLiteral("app"), ":0");
-    QTimer::singleShot(500, [&] {
-        starting.unlock();
-        EXPECT_EQ(running.Claim(ComeForward()), Outcome::ThisCopyRuns);
-    });
+    SessionLock starting(InRuntime(QStringLiteral("app-:0.lock")));
+    ASSERT_EQ(starting.TryLock(), SessionLock::Outcome::Taken);
+    HandOver listening(ComeForward());
+    QTimer::singleShot(500, [&] { EXPECT_TRUE(listening.Listen(InRuntime(QStringLiteral("app-:0.socket")))); });
     SessionInstance later(QStringLiteral("app"), ":0");
     EXPECT_EQ(Launch(later), Outcome::HandedOver);
     EXPECT_EQ(cameForwardWhenAnswered, 1);
@@ -228,13 +263,11 @@ TEST_F(SessionInstanceTest, ALaunchThatGetsNoAnswerFailsInTimeAndNamesTheRunning
     qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& message) { qtMessages << message; });
     for (const bool queueFull : {false, true}) {
         SCOPED_TRACE(queueFull ? "queue full" : "connection taken");
-        QLockFile holder(InRuntime(QStringLiteral("app-:0.lock")));
-        ASSERT_TRUE(holder.tryLock());
-        const QByteArray socketPath = QFile::encodeName(InRuntime(QStringLiteral("app-:0.socket")));
+        SessionLock holder(InRuntime(QStringLiteral("app-:0.lock")));
+        ASSERT_EQ(holder.TryLock(), SessionLock::Outcome::Taken);
+        const QString socketPath = InRuntime(QStringLiteral("app-:0.socket"));
         const int listening = socket(AF_UNIX, SOCK_STREAM, 0);
-        sockaddr_un address{};
-        address.sun_family = AF_UNIX;
-        std::strncpy(address.sun_path, socketPath.constData(), sizeof address.sun_path - 1);
+        sockaddr_un address = SocketAddress(socketPath);
         ASSERT_EQ(bind(listening, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
         ASSERT_EQ(listen(listening, 0), 0);
         std::vector<int> queued;
@@ -252,15 +285,17 @@ TEST_F(SessionInstanceTest, ALaunchThatGetsNoAnswerFailsInTimeAndNamesTheRunning
         EXPECT_GE(waited.elapsed(), SessionInstance::kAnswerTimeoutMs - 100);
         EXPECT_LE(waited.elapsed(), SessionInstance::kAnswerTimeoutMs + 1000);
         EXPECT_LT(double(std::clock() - processorBefore) / CLOCKS_PER_SEC, 1.0) << "the launch waits, not spins";
-        EXPECT_EQ(later.Problem(),
-                  QStringLiteral("a copy is already running on the display :0.0 (process %1) but does not answer; "
-                                 "end that copy or wait for it, then launch again")
-                      .arg(QCoreApplication::applicationPid()));
+        EXPECT_EQ(later.Problem().toStdString(),
+                  QStringLiteral("a copy is already running on the display :0.0 (process %1, lock file %2) but does not "
+                                 "answer; end that copy or wait for it, then launch again")
+                      .arg(QCoreApplication::applicationPid())
+                      .arg(holder.Path())
+                      .toStdString());
         EXPECT_EQ(qtMessages.join(QLatin1Char('\n')).toStdString(), "");
 
         for (const int queuedSocket : queued) close(queuedSocket);
         close(listening);
-        QFile::remove(QString::fromLocal8Bit(socketPath));
+        QFile::remove(socketPath);
     }
     qInstallMessageHandler(nullptr);
 }
