@@ -1,12 +1,17 @@
 #include "framework/SessionInstance.h"
 
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
 #include <QStandardPaths>
 #include <QThread>
 #include <algorithm>
+#include <cerrno>
 
 #include "framework/XDisplay.h"
 
@@ -29,20 +34,68 @@ QString FileNamePart(const QByteArray& display) {
         QCryptographicHash::hash(normalised, QCryptographicHash::Sha256).toHex().left(kLongestNamePart));
 }
 
+// Why a local socket cannot be bound at the path; nothing when it can.
+std::optional<QString> TooLongForASocket(const QString& path) {
+    const qsizetype bytes = QFile::encodeName(path).size();
+    const qsizetype most = qsizetype(sizeof(sockaddr_un::sun_path)) - 1;
+    if (bytes <= most) return std::nullopt;
+    return QStringLiteral("the path %1 is too long for a local socket (%2 bytes; at most %3)").arg(path).arg(bytes).arg(most);
+}
+
+// The folder named after the program in the user's cache folder, made private when it is new. It
+// serves only while it is a folder of the user's that no one else may enter, as a runtime folder is.
+std::optional<QString> PrivateFolder(const QString& name, QStringList& whyNot) {
+    const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+    const QString folder = QDir(cache).filePath(name);
+    const QByteArray native = QFile::encodeName(folder);
+    QDir().mkpath(cache);
+    struct stat status {};
+    if ((::mkdir(native.constData(), S_IRWXU) != 0 && errno != EEXIST) || ::lstat(native.constData(), &status) != 0) {
+        whyNot << QStringLiteral("cannot make the private folder %1 (%2)").arg(folder, qt_error_string(errno));
+        return std::nullopt;
+    }
+    if (!S_ISDIR(status.st_mode) || status.st_uid != ::geteuid()) {
+        whyNot << QStringLiteral("%1 is not a folder of the user's own").arg(folder);
+        return std::nullopt;
+    }
+    if ((status.st_mode & (S_IRWXG | S_IRWXO)) != 0 && ::chmod(native.constData(), S_IRWXU) != 0) {
+        whyNot << QStringLiteral("cannot make %1 private (%2)").arg(folder, qt_error_string(errno));
+        return std::nullopt;
+    }
+    return folder;
+}
 }  // namespace
 
 SessionInstance::SessionInstance(const QString& name, const QByteArray& display)
     : display_(display),
+      name_(name),
       fileNames_(display.isEmpty() ? name : name + QLatin1Char('-') + FileNamePart(display)) {}
 
 SessionInstance::Outcome SessionInstance::Claim(std::function<void()> onLaunchedAgain) {
     onLaunchedAgain_ = std::move(onLaunchedAgain);
-    // Without a runtime folder of the user's own there is no place to meet, nor one to lock: the
-    // program then runs as it would without the rule rather than not at all.
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (folder.isEmpty()) return Outcome::ThisCopyRuns;
+    QStringList whyNot;
+    const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (runtime.isEmpty()) {
+        whyNot << QStringLiteral("there is no runtime folder of the user's own");
+    } else if (const auto outcome = ClaimIn(runtime, whyNot)) {
+        return *outcome;
+    }
+    if (const auto folder = PrivateFolder(name_, whyNot)) {
+        if (const auto outcome = ClaimIn(*folder, whyNot)) return *outcome;
+    }
+    problem_ = QStringLiteral("cannot keep to one copy on the display %1: %2; this copy runs, and so may later launches")
+                   .arg(QString::fromLocal8Bit(display_), whyNot.join(QStringLiteral("; ")));
+    return Outcome::ThisCopyRuns;
+}
+
+// Nothing when the folder cannot hold the lock and the socket; whyNot then says why.
+std::optional<SessionInstance::Outcome> SessionInstance::ClaimIn(const QString& folder, QStringList& whyNot) {
     const QDir dir(folder);
     const QString socketPath = dir.filePath(fileNames_ + QStringLiteral(".socket"));
+    if (const auto tooLong = TooLongForASocket(socketPath)) {
+        whyNot << *tooLong;
+        return std::nullopt;
+    }
     auto lock = std::make_unique<SessionLock>(dir.filePath(fileNames_ + QStringLiteral(".lock")));
     switch (lock->TryLock()) {
         case SessionLock::Outcome::Taken:
@@ -52,7 +105,8 @@ SessionInstance::Outcome SessionInstance::Claim(std::function<void()> onLaunched
         case SessionLock::Outcome::CannotLock:
             break;
     }
-    return Outcome::ThisCopyRuns;
+    whyNot << QStringLiteral("cannot lock %1 (%2)").arg(lock->Path(), lock->ErrorString());
+    return std::nullopt;
 }
 
 // Until the deadline the launch asks the running copy, and takes the lock itself once that copy

@@ -4,7 +4,8 @@
 # has: one process, one tray icon, one guide, and the preferences file is not written again. A
 # launch on another display of the same user (a second session: the same runtime folder) runs there.
 # A launch whose running copy does not answer (stopped, hung) says so in one line and fails. A
-# launch killed as it starts to listen leaves nothing behind in the runtime folder.
+# launch killed as it starts to listen leaves nothing behind in the runtime folder. Where the runtime
+# folder cannot hold the lock (read-only), a private folder of the user's does.
 source "$(dirname "$0")/lib.sh"
 start_desktop
 
@@ -114,6 +115,24 @@ else
   wait_until '[[ -n "$(tray_icon)" ]]' 5 || fail "the next launch did not run (stderr: $(_e2e_head "$APP_STDERR"))"
   launch_again after-kills
   expect_handed_over after-kills
+  stop_app
+  assert_not_signalled
+fi
+
+begin_case "a read-only runtime folder: the copy keeps to one copy in a private folder of the user's"
+readonly_runtime=$E2E_TMP/readonly-runtime
+mkdir -p "$readonly_runtime"
+if ! mount -t tmpfs -o size=64k,mode=0700 tmpfs "$readonly_runtime" 2>/dev/null; then
+  note "SKIP: cannot mount a tmpfs here (needs root); a read-only runtime folder is not tried"
+else
+  on_cleanup "umount '$readonly_runtime'"
+  mount -o remount,ro "$readonly_runtime"
+  launch_app XDG_RUNTIME_DIR="$readonly_runtime"
+  wait_until '[[ -n "$(tray_icon)" ]]' 5 || fail "no icon docked in the tray (stderr: $(_e2e_head "$APP_STDERR"))"
+  launch_again readonly-runtime XDG_RUNTIME_DIR="$readonly_runtime"
+  expect_handed_over readonly-runtime
+  assert_file_exists "$XDG_CACHE_HOME/orvalentique/orvalentique-$DISPLAY.lock" "the lock in the private folder"
+  assert_eq 0 "$(wc -l <"$APP_STDERR")" "lines on stderr ($(_e2e_head "$APP_STDERR"))"
   stop_app
   assert_not_signalled
 fi

@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QSocketNotifier>
 #include <QSysInfo>
 #include <QTemporaryDir>
@@ -34,20 +35,23 @@
 namespace {
 using Outcome = SessionInstance::Outcome;
 
-// Each test has a user of its own: its own runtime folder.
+// Each test has a user of its own: its own runtime folder and its own cache folder.
 class SessionInstanceTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(runtime.isValid());
-        previous = qgetenv("XDG_RUNTIME_DIR");
+        ASSERT_TRUE(runtime.isValid() && cache.isValid());
         qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
+        qputenv("XDG_CACHE_HOME", cache.path().toLocal8Bit());
     }
     void TearDown() override {
-        qputenv("XDG_RUNTIME_DIR", previous);
-        qputenv("TMPDIR", previousTemp);
+        for (const char* variable : {"XDG_RUNTIME_DIR", "XDG_CACHE_HOME", "TMPDIR"}) {
+            qputenv(variable, previous.value(variable).toLocal8Bit());
+            if (!previous.contains(variable)) qunsetenv(variable);
+        }
     }
 
     QString InRuntime(const QString& name) const { return QDir(runtime.path()).filePath(name); }
+    QString InPrivateFolder(const QString& name) const { return QDir(cache.path()).filePath("app/" + name); }
 
     // A launch claims on a thread of its own, as it would in a process of its own, while this
     // thread's event loop serves the running copy. Notes how often the running copy had come
@@ -82,8 +86,8 @@ protected:
     std::atomic<int> cameForward = 0;
     std::atomic<int> cameForwardWhenAnswered = 0;
     QTemporaryDir runtime;
-    QByteArray previous;
-    QByteArray previousTemp = qgetenv("TMPDIR");
+    QTemporaryDir cache;
+    const QProcessEnvironment previous = QProcessEnvironment::systemEnvironment();
 };
 
 // The files this process has open.
@@ -300,20 +304,12 @@ TEST_F(SessionInstanceTest, ALaunchThatGetsNoAnswerFailsInTimeAndNamesTheRunning
     qInstallMessageHandler(nullptr);
 }
 
-// A runtime folder whose path is too long for a local socket (over 107 bytes) takes the lock but
-// no socket.
+// Something the program does not remove stands in the socket's place.
 TEST_F(SessionInstanceTest, ACopyThatCannotListenSaysSoAndRuns) {
-    QDir deep(runtime.path());
-    const QString part(40, QLatin1Char('d'));
-    for (int level = 0; level < 3; ++level) {
-        ASSERT_TRUE(deep.mkdir(part));
-        ASSERT_TRUE(deep.cd(part));
-    }
-    ASSERT_TRUE(QFile::setPermissions(deep.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
-    qputenv("XDG_RUNTIME_DIR", deep.path().toLocal8Bit());
+    ASSERT_TRUE(QDir(runtime.path()).mkpath(QStringLiteral("app-:0.socket/kept")));
     SessionInstance running(QStringLiteral("app"), ":0");
     EXPECT_EQ(running.Claim({}), Outcome::ThisCopyRuns);
-    EXPECT_TRUE(running.Problem().startsWith(QStringLiteral("cannot listen at %1/app-:0.socket (").arg(deep.path())))
+    EXPECT_TRUE(running.Problem().startsWith(QStringLiteral("cannot listen at %1 (").arg(InRuntime("app-:0.socket"))))
         << running.Problem().toStdString();
 }
 
@@ -326,18 +322,82 @@ TEST_F(SessionInstanceTest, UsersWithOtherRuntimeFoldersDoNotMeet) {
     EXPECT_EQ(second.Claim({}), Outcome::ThisCopyRuns);
 }
 
-// Neither $XDG_RUNTIME_DIR nor the temporary folder can hold the runtime folder: each launch runs,
-// and none leaves a lock file where it was started.
-TEST_F(SessionInstanceTest, WithoutARuntimeFolderEveryLaunchRuns) {
-    QFile notAFolder(InRuntime(QStringLiteral("file")));
-    ASSERT_TRUE(notAFolder.open(QIODevice::WriteOnly));
-    notAFolder.close();
-    qputenv("XDG_RUNTIME_DIR", QDir(notAFolder.fileName()).filePath(QStringLiteral("runtime")).toLocal8Bit());
-    qputenv("TMPDIR", notAFolder.fileName().toLocal8Bit());
+// A folder under the temporary folder, deep enough that a socket's path there is too long.
+QString DeepFolder(const QString& under) {
+    QDir deep(under);
+    const QString part(40, QLatin1Char('d'));
+    for (int level = 0; level < 3; ++level) {
+        EXPECT_TRUE(deep.mkdir(part));
+        EXPECT_TRUE(deep.cd(part));
+    }
+    EXPECT_TRUE(QFile::setPermissions(deep.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    return deep.path();
+}
+
+// Where the runtime folder cannot hold the lock and the socket, a private folder of the user's own
+// in the cache folder does, and later launches meet the running copy there.
+TEST_F(SessionInstanceTest, WhereTheRuntimeFolderCannotServeAPrivateFolderKeepsOneCopy) {
+    QTemporaryDir temporary;
+    const auto noRuntimeFolder = [&] {
+        // Qt's own runtime folder under the temporary folder, made first by someone else.
+        qunsetenv("XDG_RUNTIME_DIR");
+        qputenv("TMPDIR", temporary.path().toLocal8Bit());
+        const QString taken = QDir(temporary.path()).filePath("runtime-" + qEnvironmentVariable("USER", "root"));
+        ASSERT_TRUE(QDir().mkdir(taken));
+        if (geteuid() == 0) {
+            ASSERT_EQ(chown(QFile::encodeName(taken).constData(), 65534, 65534), 0);
+        } else {
+            ASSERT_TRUE(QDir().rmdir(taken) && QFile(taken).open(QIODevice::WriteOnly));
+        }
+    };
+    const auto tooLongForASocket = [&] { qputenv("XDG_RUNTIME_DIR", DeepFolder(temporary.path()).toLocal8Bit()); };
+    // Where a read-only runtime folder would fail too; it holds even for root, who may write anywhere.
+    const auto lockCannotBeMade = [&] { ASSERT_TRUE(QDir(runtime.path()).mkpath("app-:0.lock/kept")); };
+    for (const auto& [name, spoil] : std::vector<std::pair<const char*, std::function<void()>>>{
+             {"no runtime folder of the user's own", noRuntimeFolder},
+             {"a runtime path too long for a socket", tooLongForASocket},
+             {"a lock that cannot be made there", lockCannotBeMade}}) {
+        SCOPED_TRACE(name);
+        ASSERT_NO_FATAL_FAILURE(spoil());
+        {
+            SessionInstance running(QStringLiteral("app"), ":0");
+            ASSERT_EQ(running.Claim(ComeForward()), Outcome::ThisCopyRuns);
+            EXPECT_EQ(running.Problem().toStdString(), "");
+            EXPECT_TRUE(QFileInfo::exists(InPrivateFolder("app-:0.socket")));
+            EXPECT_EQ(std::filesystem::status(InPrivateFolder({}).toStdString()).permissions(),
+                      std::filesystem::perms::owner_all);
+            SessionInstance later(QStringLiteral("app"), ":0");
+            EXPECT_EQ(Launch(later), Outcome::HandedOver);
+        }
+        qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
+        QDir(runtime.path()).removeRecursively();
+        QDir().mkpath(runtime.path());
+    }
+}
+
+// Neither the runtime folder nor the private folder can hold the lock: every launch runs, says why
+// in one line, and none leaves a lock file where it was started.
+TEST_F(SessionInstanceTest, WhereNoFolderCanServeEveryLaunchRunsAndSaysWhy) {
+    QTemporaryDir temporary;
+    const QString deep = DeepFolder(temporary.path());
+    qputenv("XDG_RUNTIME_DIR", deep.toLocal8Bit());
+    const QString notAFolder = QDir(temporary.path()).filePath(QStringLiteral("file"));
+    ASSERT_TRUE(QFile(notAFolder).open(QIODevice::WriteOnly));
+    qputenv("XDG_CACHE_HOME", notAFolder.toLocal8Bit());
+    const QString socketPath = deep + QStringLiteral("/app-:0.socket");
+    const QString expected =
+        QStringLiteral("cannot keep to one copy on the display :0: the path %1 is too long for a local socket (%2 bytes; "
+                       "at most 107); cannot make the private folder %3/app (Not a directory); this copy runs, and so "
+                       "may later launches")
+            .arg(socketPath)
+            .arg(QFile::encodeName(socketPath).size())
+            .arg(notAFolder);
     SessionInstance first(QStringLiteral("app"), ":0");
     EXPECT_EQ(first.Claim({}), Outcome::ThisCopyRuns);
+    EXPECT_EQ(first.Problem().toStdString(), expected.toStdString());
     SessionInstance second(QStringLiteral("app"), ":0");
     EXPECT_EQ(second.Claim({}), Outcome::ThisCopyRuns);
+    EXPECT_EQ(second.Problem().toStdString(), expected.toStdString());
     EXPECT_TRUE(QDir().entryList({QStringLiteral("app*.lock")}).isEmpty());
 }
 
