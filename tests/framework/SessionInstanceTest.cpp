@@ -1,5 +1,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -342,7 +343,7 @@ TEST_F(SessionInstanceTest, WhereTheRuntimeFolderCannotServeAPrivateFolderKeepsO
         // Qt's own runtime folder under the temporary folder, made first by someone else.
         qunsetenv("XDG_RUNTIME_DIR");
         qputenv("TMPDIR", temporary.path().toLocal8Bit());
-        const QString taken = QDir(temporary.path()).filePath("runtime-" + qEnvironmentVariable("USER", "root"));
+        const QString taken = QDir(temporary.path()).filePath(QStringLiteral("runtime-") + getpwuid(geteuid())->pw_name);
         ASSERT_TRUE(QDir().mkdir(taken));
         if (geteuid() == 0) {
             ASSERT_EQ(chown(QFile::encodeName(taken).constData(), 65534, 65534), 0);
