@@ -207,7 +207,7 @@ TEST_F(SessionInstanceTest, NoLockFileThatNoCopyHoldsKeepsALaunchWaitingWhatever
     const std::vector<std::pair<const char*, QByteArray>> leftLocks = {
         {"a crashed copy's", QByteArray::number(crashedId) + "\napp\n" + host + "\n"},
         {"empty", {}},
-        {"garbage", QByteArray("\xff\xfe\x00 not a number\n", 19)},
+        {"garbage", QByteArrayLiteral("\xff\xfe\x00 not a number\n")},
         {"a live process's", QByteArray::number(QCoreApplication::applicationPid()) + "\n" + application + "\n" + host + "\n"},
     };
     for (const auto& [name, contents] : leftLocks) {
