@@ -139,7 +139,7 @@ TEST_F(PrefClassTest, AShortFileLeavesTheFieldsItDoesNotReachAtTheirDefaults) {
     EXPECT_EQ(back.SelectScreen, 0);
 }
 
-TEST_F(PrefClassTest, MissingEmptyOrUnreadableFilesGiveTheDefaults) {
+TEST_F(PrefClassTest, AMissingOrEmptyFileOrAFolderInItsPlaceGivesTheDefaults) {
     const auto expectDefaults = [](const PrefClass& back, const char* name) {
         EXPECT_EQ(back.GuideType, "") << name;
         EXPECT_EQ(back.ShadeReadingHeight, 32) << name;
