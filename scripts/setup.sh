@@ -13,7 +13,7 @@ packages=(
 if [[ "${1:-}" == "--tests" ]]; then
   packages+=(
     libgtest-dev libbenchmark-dev
-    xvfb xcompmgr trayer xdotool x11-utils x11-xserver-utils imagemagick
+    xvfb xcompmgr trayer xdotool x11-utils x11-xserver-utils imagemagick strace
     openbox xfwm4 icewm dbus-daemon
     desktop-file-utils dpkg-dev file
     clang-14 libclang-rt-14-dev

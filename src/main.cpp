@@ -26,7 +26,8 @@ bool ChooseDisplayPlatform() {
     xcb_disconnect(connection);
     if (!reachable) {
         if (display.isEmpty()) {
-            std::fprintf(stderr, "orvalentique: no X display (DISPLAY is not set); the reading guide needs a desktop to show on\n");
+            std::fprintf(stderr, "orvalentique: no X display (DISPLAY is %s); the reading guide needs a desktop to show on\n",
+                         qEnvironmentVariableIsSet("DISPLAY") ? "empty" : "not set");
         } else {
             std::fprintf(stderr, "orvalentique: cannot open the X display %s; the reading guide needs a desktop to show on\n",
                          display.constData());

@@ -61,6 +61,9 @@ void App::AutoRunByPrefMethod() {
     }
 }
 
+// A settings file that cannot be looked at (a folder on its way the user may not search) may well
+// be there: not a first run.
 void App::CheckFirstRunMethod() {
-    AppFirstRunValue = !SpecialFolder::Preferences()->Child(PrefClass::FileName)->Exists();
+    const auto file = SpecialFolder::Preferences()->Child(PrefClass::FileName);
+    AppFirstRunValue = !file->Exists() && !file->UnreadableReason();
 }

@@ -44,7 +44,7 @@ QString ReplacedFile(const QString& path) {
     return info.isSymLink() && info.isFile() ? info.canonicalFilePath() : path;
 }
 
-// Why a regular file may not be replaced; nothing when it may or is no regular file. Root may
+// Why a regular file may not be written; nothing when it may or is no regular file. Root may
 // write any file, so a file that grants writing to nobody counts as read-only for everyone: the
 // user's chmod a-w holds.
 std::optional<QString> ReadOnlyReason(const QString& path) {
@@ -54,6 +54,11 @@ std::optional<QString> ReadOnlyReason(const QString& path) {
     if ((status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return qt_error_string(EACCES);
     if (::access(native.constData(), W_OK) != 0) return qt_error_string(errno);
     return std::nullopt;
+}
+
+std::optional<QString> NotReplacedReason(const QString& path) {
+    if (auto unreadable = BinaryStream::UnreadableReason(path)) return unreadable;
+    return ReadOnlyReason(path);
 }
 
 // A killed write leaves its temporary behind. Only the target's own are taken, and only once no
@@ -99,9 +104,22 @@ std::optional<QString> SyncFolder(const QString& folder) {
 }
 }  // namespace
 
+// As with writing, root's override does not count: the user's chmod a-r holds.
+std::optional<QString> BinaryStream::UnreadableReason(const QString& path) {
+    const QByteArray native = QFile::encodeName(path);
+    struct stat status {};
+    if (::stat(native.constData(), &status) != 0) {
+        return errno == EACCES ? std::optional(qt_error_string(errno)) : std::nullopt;
+    }
+    if (!S_ISREG(status.st_mode)) return std::nullopt;
+    if ((status.st_mode & (S_IRUSR | S_IRGRP | S_IROTH)) == 0) return qt_error_string(EACCES);
+    if (::access(native.constData(), R_OK) != 0) return qt_error_string(errno);
+    return std::nullopt;
+}
+
 std::shared_ptr<BinaryStream> BinaryStream::ForReading(const QString& path, qint64 maxBytes) {
     // Asked before opening: opening a pipe would wait for a writer that never comes.
-    if (!QFileInfo(path).isFile()) return nullptr;
+    if (!QFileInfo(path).isFile() || UnreadableReason(path)) return nullptr;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) return nullptr;
     QByteArray bytes = file.read(maxBytes);
@@ -118,7 +136,7 @@ std::shared_ptr<BinaryStream> BinaryStream::FromBytes(QByteArray bytes) {
 std::shared_ptr<BinaryStream> BinaryStream::ForWriting(const QString& path) {
     std::shared_ptr<BinaryStream> stream(new BinaryStream);
     stream->target_ = ReplacedFile(path);
-    if (const auto reason = ReadOnlyReason(stream->target_)) {
+    if (const auto reason = NotReplacedReason(stream->target_)) {
         stream->Fail(*reason);
         return stream;
     }

@@ -30,14 +30,20 @@ public:
 
     // Only a regular file (a link to one is followed) and at most its first maxBytes are read, so
     // that a device, a pipe or a huge file in its place can neither hang nor flood the program;
-    // nullptr for anything else.
+    // nullptr for anything else, and for a file that cannot be read.
     static std::shared_ptr<BinaryStream> ForReading(const QString& path, qint64 maxBytes);
+    // Why the file at the path is there but cannot be read: a regular file (a link to one is
+    // followed) the user may not read, or that grants reading to nobody (which root would otherwise
+    // override), or a path through a folder the user may not search. Nothing when it can be read,
+    // is missing, or is no regular file.
+    static std::optional<QString> UnreadableReason(const QString& path);
     static std::shared_ptr<BinaryStream> FromBytes(QByteArray bytes);
     // Never nullptr: when the file cannot be written, writes are dropped and Close says why.
     // A path that is a link to a regular file is written where the link points, and stays a link;
     // a link to anything else (a device, a pipe, nothing) is replaced by a regular file. A regular
     // file the user may not write, or that grants writing to nobody (which root would otherwise
-    // override), is not replaced: the write fails.
+    // override), is not replaced: the write fails. Nor is a file that cannot be read
+    // (UnreadableReason): what replaced it was made without what it held.
     static std::shared_ptr<BinaryStream> ForWriting(const QString& path);
     ~BinaryStream();
 

@@ -33,6 +33,8 @@ bool FolderItem::Exists() const {
     return std::filesystem::exists(path_, error);
 }
 
+std::optional<QString> FolderItem::UnreadableReason() const { return BinaryStream::UnreadableReason(NativePath()); }
+
 std::shared_ptr<BinaryStream> FolderItem::CreateBinaryFile(const QString&) const {
     return BinaryStream::ForWriting(NativePath());
 }

@@ -3,6 +3,7 @@
 #include <QString>
 #include <filesystem>
 #include <memory>
+#include <optional>
 
 class BinaryStream;
 class Picture;
@@ -20,6 +21,9 @@ public:
     // The folder that holds this item; nullptr at the root.
     std::shared_ptr<FolderItem> Parent() const;
     bool Exists() const;
+    // Why the item is there but cannot be read (see BinaryStream::UnreadableReason); nothing when
+    // it can be, or is not there.
+    std::optional<QString> UnreadableReason() const;
 
     // A stream that replaces the file when it is closed; when the file cannot be written, its
     // Close fails and says why. The file-type name means nothing on this system and is not recorded.

@@ -1,25 +1,29 @@
 #pragma once
 
 #include <QByteArray>
-#include <QLocalServer>
-#include <QLockFile>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
+#include <optional>
 
-class QLocalSocket;
+#include "framework/HandOver.h"
+#include "framework/SessionLock.h"
 
 // One running copy of the program per user and X display. The first copy on a display holds a
-// lock file in the user's runtime folder ($XDG_RUNTIME_DIR, as Qt finds it, else a private folder in
-// the temporary one), named after the display, and listens on a local socket beside it. A later
-// launch on that display finds the lock taken and asks the running copy through the socket to come
-// forward; the copy answers once it has. Copies on other displays of the same user (a VNC or remote
-// session beside the desktop, which share the runtime folder) neither meet nor hinder each other.
-// A lock left by a copy that crashed is taken over; where no lock can be made at all, every launch
-// runs.
+// lock file named after the display and listens on a local socket beside it (see HandOver). A
+// later launch on that display finds the lock taken and asks the running copy through the socket
+// to come forward; the copy answers once it has. Copies on other displays of the same user (a VNC
+// or remote session beside the desktop, which share the runtime folder) neither meet nor hinder
+// each other. The system gives up the lock when its copy ends, however it ends.
+//
+// The lock and the socket live in the user's runtime folder ($XDG_RUNTIME_DIR, as Qt finds it).
+// Where there is none, or it cannot hold them (read-only, the lock's place taken, a path too long
+// for a local socket), they live in a private folder of the user's own in the cache folder
+// ($XDG_CACHE_HOME or ~/.cache). Where neither can, every launch runs and says why.
 class SessionInstance {
 public:
-    // name: the start of the lock file's and the socket's names in the runtime folder.
+    // name: the start of the lock file's and the socket's names, and the private folder's name.
     // display: the X display the program shows on, in any of its spellings (see XDisplay).
     SessionInstance(const QString& name, const QByteArray& display);
 
@@ -34,8 +38,8 @@ public:
     // Blocks for up to kAnswerTimeoutMs when another copy holds the lock.
     Outcome Claim(std::function<void()> onLaunchedAgain);
 
-    // What went wrong, in one line: why the hand-over failed (NoAnswer), or why later launches
-    // cannot reach this copy (ThisCopyRuns); empty when nothing did.
+    // What went wrong, in one line: why the hand-over failed (NoAnswer), or why this copy cannot
+    // keep later launches from running beside it or reach it (ThisCopyRuns); empty when nothing did.
     const QString& Problem() const { return problem_; }
 
     // How long a launch waits for the running copy, from its first try to connect to the answer.
@@ -44,15 +48,16 @@ public:
     static constexpr int kAnswerTimeoutMs = 5000;
 
 private:
-    void Listen();
-    void AnswerWhenAsked(QLocalSocket* launch);
-    bool AskRunningCopyToComeForward() const;
+    std::optional<Outcome> ClaimIn(const QString& folder, QStringList& whyNot);
+    Outcome WaitForRunningCopy(std::unique_ptr<SessionLock> lock, const QString& socketPath);
+    Outcome RunHere(std::unique_ptr<SessionLock> lock, const QString& socketPath);
 
     QByteArray display_;
     QString name_;
-    QString socketPath_;
-    std::unique_ptr<QLockFile> lock_;
-    QLocalServer server_;
+    QString fileNames_;
     std::function<void()> onLaunchedAgain_;
+    // Before the hand-over, so that the socket goes before the lock is given up.
+    std::unique_ptr<SessionLock> lock_;
+    std::unique_ptr<HandOver> handOver_;
     QString problem_;
 };

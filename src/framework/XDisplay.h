@@ -9,7 +9,10 @@
 // arguments over first and every other connection to the X server (the check that the display can
 // be reached, the desktop's own connection) asks here, so that all of them reach the same display.
 namespace XDisplay {
-// Takes note of the display the arguments name; before it is called, only $DISPLAY counts.
+// Takes note of the display the arguments name, reading them as Qt does on its X11 platform: an
+// option of Qt's that takes a value (-name, -title, -geometry, ...) takes the argument after it
+// whatever that is, so "-name -display :1" names no display. Before it is called, only $DISPLAY
+// counts.
 void ReadArguments(int argc, const char* const* argv);
 
 // The display's name as the connections use it; empty when there is none.

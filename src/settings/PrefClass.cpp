@@ -44,6 +44,18 @@ void TellSaveFailure(const QString& path, const QString& reason) {
                        "The guide goes on with your choices, but they are lost when Orvalentique quits.")
             .arg(path, reason));
 }
+// Read once, at start, so told once; the file is then kept as it is (see SavePrefMethod).
+void TellReadFailure(const QString& path, const QString& reason) {
+    std::fprintf(stderr,
+                 "orvalentique: cannot read the settings from %s (%s); starting with the default settings, and the file "
+                 "is kept as it is\n",
+                 qPrintable(path), qPrintable(reason));
+    Dialogs::Current().ShowNotice(
+        QStringLiteral("Orvalentique cannot read its settings from\n%1\n\n%2.\n\n"
+                       "Orvalentique starts with its default settings, and the file is kept as it is: your changes "
+                       "are not saved while it cannot be read.")
+            .arg(path, reason));
+}
 }  // namespace
 
 void PrefClass::SavePrefMethod() const {
@@ -62,6 +74,10 @@ void PrefClass::SavePrefMethod() const {
 void PrefClass::ReadPrefMethod() {
     SetDefaults();
     const auto file = SpecialFolder::Preferences()->Child(FileName);
+    if (const auto reason = file->UnreadableReason()) {
+        TellReadFailure(QDir::toNativeSeparators(file->NativePath()), *reason);
+        return;
+    }
     if (!file->Exists()) return;
     if (const auto stream = file->OpenAsBinaryFile(false, kMostBytesRead)) ReadRecord(*stream);
 }

@@ -26,12 +26,15 @@ public:
 
     // Writes the whole record to the preferences file. A failed write leaves the previous file
     // whole; the first failure of the run is told on stderr and in a message that does not wait
-    // for the user, and the record in memory stays as it is.
+    // for the user, and the record in memory stays as it is. A file that cannot be read is never
+    // replaced: the save fails.
     void SavePrefMethod() const;
     // Applies the defaults, then reads the preferences file when there is one. Fields that a
     // short or damaged file does not reach keep their values; anything but a regular file reads
-    // as an empty one. Every field read is brought into the range the guides keep it in
-    // (SettingRanges); a value already in range is kept as it is.
+    // as an empty one. A file that is there but cannot be read (see
+    // BinaryStream::UnreadableReason) leaves the defaults, and is told on stderr and in a message
+    // that does not wait for the user. Every field read is brought into the range the guides keep
+    // it in (SettingRanges); a value already in range is kept as it is.
     void ReadPrefMethod();
     // Applies the defaults, then reads the fields from the bytes of a preferences file, as
     // ReadPrefMethod reads the file.

@@ -30,10 +30,12 @@ echo $$ >"$TEST_RESULTS/.owner"
 APP_BIN=$E2E_BUILD_DIR/Orvalentique.app/Contents/MacOS/orvalentique
 CONVERT=/usr/bin/convert # /usr/local/bin/convert may be something else
 
-# Scratch space of this test: the config folder the program reads and writes, raw screenshots.
+# Scratch space of this test: the config folder the program reads and writes, its runtime and
+# cache folders, raw screenshots.
 E2E_TMP=$(mktemp -d "${TMPDIR:-/tmp}/e2e-$E2E_TEST_NAME.XXXXXX")
 export XDG_CONFIG_HOME=$E2E_TMP/config
 export XDG_RUNTIME_DIR=$E2E_TMP/runtime
+export XDG_CACHE_HOME=$E2E_TMP/cache
 mkdir -p "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR" "$E2E_TMP/raw"
 chmod 700 "$XDG_RUNTIME_DIR"
 PREF_FILE=$XDG_CONFIG_HOME/OrvalentiquePref

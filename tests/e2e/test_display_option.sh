@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Started with -display, the program shows on that display and follows the pointer there, whatever
-# $DISPLAY names; a -display that cannot be reached is named in the one line the program says.
+# $DISPLAY names, and keeps to one copy on the display it shows on; a -display that cannot be
+# reached is named in the one line the program says.
 source "$(dirname "$0")/lib.sh"
 start_desktop
 start_second_display
@@ -23,6 +24,22 @@ move_pointer 640 600
 wait_until 'band_on 600 150' 3 || fail "the band did not follow the pointer to line 600; see $TEST_RESULTS/band-600.png"
 stop_app
 assert_not_signalled
+
+# Qt reads "-name -display :1" as the name "-display" and the argument ":1", and shows on $DISPLAY:
+# the program is one copy there, so a plain launch on $DISPLAY hands over to it.
+for option in -name -title; do
+  begin_case "$option takes -display as its value: the program runs on \$DISPLAY as its one copy there"
+  write_pref ''
+  launch_app -- "$option" -display "$SECOND_DISPLAY"
+  wait_until '[[ -n "$(tray_icon)" ]]' 5 || fail "no icon in the tray of $DISPLAY (stderr: $(_e2e_head "$APP_STDERR"))"
+  status=0
+  env -u QT_QPA_PLATFORM -u WAYLAND_DISPLAY -u SESSION_MANAGER timeout 10 "$APP_BIN" \
+    </dev/null >"$TEST_RESULTS/plain$option.out" 2>"$TEST_RESULTS/plain$option.err" || status=$?
+  assert_eq 0 "$status" "a plain launch on $DISPLAY beside it: exit status (stderr: $(_e2e_head "$TEST_RESULTS/plain$option.err"))"
+  assert_eq 1 "$(tray_icons | wc -l)" "icons in the tray"
+  stop_app
+  assert_not_signalled
+done
 
 begin_case "a -display that cannot be reached is named"
 unreachable=":$((RANDOM % 1000 + 3000))"

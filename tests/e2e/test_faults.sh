@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Faults and bad input never cost the settings, hang the program, leave it running with nothing on
 # screen or end it by a signal: a save that cannot be made (full disk, read-only or impossible
-# folder) keeps the stored file and is told once; a settings file that is a device or a pipe reads
-# as damaged; a missing picture, a missing display or a display that goes away ends the program
-# with one line of its own and status 1.
+# folder) keeps the stored file and is told once; a settings file that cannot be read is told at
+# start and never replaced; a settings file that is a device or a pipe reads as damaged; a missing
+# picture, a missing display or a display that goes away ends the program with one line of its own
+# and status 1.
 source "$(dirname "$0")/lib.sh"
 
 # The one line the program writes when a save fails, as a pattern for grep -E.
@@ -116,6 +117,29 @@ for kind in zero fifo; do
   stop_app
   assert_not_signalled
   assert_stderr_lines 0
+done
+
+# Root may read any file, so the program takes a file that grants reading to nobody as unreadable
+# for everyone; for any other user these are files they may not read.
+for mode in 000 200; do
+  begin_case "a settings file that cannot be read (mode $mode) is told at start and kept"
+  write_pref Underline 0 32 0x1c0c6a 2
+  before=$(pref_hex)
+  chmod "$mode" "$PREF_FILE"
+  launch_app
+  wait_until 'message_box >/dev/null' 5 || fail "no message that the settings cannot be read (stderr: $(_e2e_head "$APP_STDERR"))"
+  screenshot "unreadable-$mode-message" >/dev/null
+  assert_stderr_lines 1 "^orvalentique: cannot read the settings from $PREF_FILE \\(Permission denied\\); "
+  answer_message_box
+  save_by_choosing_shade_guide
+  wait_until 'message_box >/dev/null' 5 || fail "no message that the save failed (stderr: $(_e2e_head "$APP_STDERR"))"
+  answer_message_box
+  assert_eq 2 "$(wc -l <"$APP_STDERR")" "lines on stderr ($(_e2e_head "$APP_STDERR"))"
+  tail -n 1 "$APP_STDERR" | grep -Eq "$save_failure_line" || fail "the failed save was not told: $(_e2e_head "$APP_STDERR")"
+  stop_app
+  assert_not_signalled
+  chmod 600 "$PREF_FILE"
+  assert_eq "$before" "$(pref_hex)" "the settings file"
 done
 
 begin_case "a save removes what a killed save left long ago, and no file of the user's"

@@ -3,7 +3,9 @@
 # application menu, say) asks the running program to come forward and exits with status 0 once it
 # has: one process, one tray icon, one guide, and the preferences file is not written again. A
 # launch on another display of the same user (a second session: the same runtime folder) runs there.
-# A launch whose running copy does not answer (stopped, hung) says so in one line and fails.
+# A launch whose running copy does not answer (stopped, hung) says so in one line and fails. A
+# launch killed as it starts to listen leaves nothing behind in the runtime folder. Where the runtime
+# folder cannot hold the lock (read-only), a private folder of the user's does.
 source "$(dirname "$0")/lib.sh"
 start_desktop
 
@@ -87,8 +89,50 @@ kill -CONT "$stopped"
   fail "expected a plain failure status, got $LAUNCH_STATUS; stderr: $(_e2e_head "$LAUNCH_ERR")"
 assert_eq 1 "$(wc -l <"$LAUNCH_ERR")" "lines on stderr ($(_e2e_head "$LAUNCH_ERR"))"
 assert_true "the line does not say the running copy does not answer: $(cat "$LAUNCH_ERR")" \
-  grep -q "already running on the display $DISPLAY (process $stopped) but does not answer" "$LAUNCH_ERR"
+  grep -qF "already running on the display $DISPLAY (process $stopped, lock file $XDG_RUNTIME_DIR/orvalentique-$DISPLAY.lock) but does not answer" "$LAUNCH_ERR"
 assert_app_running "the stopped program ended"
 
 stop_app
 assert_not_signalled
+
+begin_case "a launch killed as it starts to listen leaves nothing behind, and the next one runs"
+if ! strace -f -qq -o /dev/null true 2>/dev/null; then
+  note "SKIP: strace cannot trace here; a launch killed as it listens is not tried"
+else
+  for round in 1 2 3; do
+    trace=$TEST_RESULTS/killed-$round.strace
+    status=0
+    # Waited for apart, so that bash does not report the kill.
+    env -u QT_QPA_PLATFORM -u WAYLAND_DISPLAY -u SESSION_MANAGER \
+      strace -f -qq -o "$trace" -e trace=bind -e inject=bind:signal=KILL "$APP_BIN" \
+      </dev/null >/dev/null 2>"$TEST_RESULTS/killed-$round.err" &
+    wait $! 2>/dev/null || status=$?
+    assert_eq 137 "$status" "round $round: the launch's exit status (a kill)"
+    grep -qF "sun_path=\"$XDG_RUNTIME_DIR/" "$trace" || fail "round $round: the kill did not come as it listened: $(cat "$trace")"
+  done
+  assert_eq "" "$(find "$XDG_RUNTIME_DIR" -mindepth 1 -name '.*')" "hidden files left in the runtime folder"
+  launch_app
+  wait_until '[[ -n "$(tray_icon)" ]]' 5 || fail "the next launch did not run (stderr: $(_e2e_head "$APP_STDERR"))"
+  launch_again after-kills
+  expect_handed_over after-kills
+  stop_app
+  assert_not_signalled
+fi
+
+begin_case "a read-only runtime folder: the copy keeps to one copy in a private folder of the user's"
+readonly_runtime=$E2E_TMP/readonly-runtime
+mkdir -p "$readonly_runtime"
+if ! mount -t tmpfs -o size=64k,mode=0700 tmpfs "$readonly_runtime" 2>/dev/null; then
+  note "SKIP: cannot mount a tmpfs here (needs root); a read-only runtime folder is not tried"
+else
+  on_cleanup "umount '$readonly_runtime'"
+  mount -o remount,ro "$readonly_runtime"
+  launch_app XDG_RUNTIME_DIR="$readonly_runtime"
+  wait_until '[[ -n "$(tray_icon)" ]]' 5 || fail "no icon docked in the tray (stderr: $(_e2e_head "$APP_STDERR"))"
+  launch_again readonly-runtime XDG_RUNTIME_DIR="$readonly_runtime"
+  expect_handed_over readonly-runtime
+  assert_file_exists "$XDG_CACHE_HOME/orvalentique/orvalentique-$DISPLAY.lock" "the lock in the private folder"
+  assert_eq 0 "$(wc -l <"$APP_STDERR")" "lines on stderr ($(_e2e_head "$APP_STDERR"))"
+  stop_app
+  assert_not_signalled
+fi

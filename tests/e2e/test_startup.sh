@@ -4,13 +4,15 @@
 source "$(dirname "$0")/lib.sh"
 
 begin_case "no X display"
-for display in unset ":$((RANDOM % 1000 + 3000))"; do
+for display in unset empty ":$((RANDOM % 1000 + 3000))"; do
   err=$TEST_RESULTS/nodisplay-${display#:}.err
   out=$TEST_RESULTS/nodisplay-${display#:}.out
   status=0
   started=$(now_ms)
   if [[ $display == unset ]]; then
     env -u DISPLAY -u QT_QPA_PLATFORM -u WAYLAND_DISPLAY timeout 10 "$APP_BIN" </dev/null >"$out" 2>"$err" || status=$?
+  elif [[ $display == empty ]]; then
+    DISPLAY= env -u QT_QPA_PLATFORM -u WAYLAND_DISPLAY timeout 10 "$APP_BIN" </dev/null >"$out" 2>"$err" || status=$?
   else
     # A display that names no server at all must fail the same way, not hang.
     DISPLAY=$display env -u QT_QPA_PLATFORM -u WAYLAND_DISPLAY timeout 10 "$APP_BIN" </dev/null >"$out" 2>"$err" || status=$?
@@ -20,6 +22,12 @@ for display in unset ":$((RANDOM % 1000 + 3000))"; do
   ((elapsed < 3000)) || fail "DISPLAY $display: took ${elapsed} ms to give up"
   ((status != 0 && status < 128)) || fail "DISPLAY $display: expected a plain failure status, got $status; stderr: $(cat "$err")"
   assert_eq 1 "$(wc -l <"$err")" "DISPLAY $display: lines on stderr ($(cat "$err"))"
+  case $display in
+    unset) said="DISPLAY is not set" ;;
+    empty) said="DISPLAY is empty" ;;
+    *) said="X display $display;" ;;
+  esac
+  grep -qF "$said" "$err" || fail "DISPLAY $display: the line does not say '$said': $(cat "$err")"
   assert_eq "" "$(cat "$out")" "DISPLAY $display: stdout"
   assert_no_file "$PREF_FILE" "DISPLAY $display: preferences file"
 done

@@ -32,7 +32,8 @@ TEST(XDisplay, OneDisplayHasOneSpellingAndOtherHostsCount) {
     }
 }
 
-// Qt's X11 platform reads the display from these arguments; everything else leaves $DISPLAY.
+// Qt's X11 platform reads the display from these arguments as Qt's application object leaves them;
+// everything else leaves $DISPLAY.
 // (Each test runs in a process of its own.)
 TEST(XDisplay, TheDisplayNamedOnTheCommandLineWinsOverTheEnvironment) {
     qputenv("DISPLAY", ":7");
@@ -49,6 +50,16 @@ TEST(XDisplay, TheDisplayNamedOnTheCommandLineWinsOverTheEnvironment) {
         {{"program", "-display"}, ":7"},
         {{"program", "-displays", ":3"}, ":7"},
         {{"program", "display", ":3"}, ":7"},
+        // Options of Qt's that take the next argument as their value, whatever it is.
+        {{"program", "-name", "-display", ":3"}, ":7"},
+        {{"program", "-title", "-display", ":3"}, ":7"},
+        {{"program", "--title", "--display", ":3"}, ":7"},
+        {{"program", "-geometry", "-display", ":3"}, ":7"},
+        {{"program", "-visual", "-display", ":3"}, ":7"},
+        {{"program", "-name", "reader", "-display", ":3"}, ":3"},
+        {{"program", "-display", ":3", "-name"}, ":3"},
+        // The application object takes its options before the X11 platform reads what is left.
+        {{"program", "-display", "-title", ":3"}, ":7"},
     };
     for (const Case& c : cases) {
         XDisplay::ReadArguments(int(c.arguments.size()), c.arguments.data());

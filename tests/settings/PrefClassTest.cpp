@@ -139,7 +139,7 @@ TEST_F(PrefClassTest, AShortFileLeavesTheFieldsItDoesNotReachAtTheirDefaults) {
     EXPECT_EQ(back.SelectScreen, 0);
 }
 
-TEST_F(PrefClassTest, MissingEmptyOrUnreadableFilesGiveTheDefaults) {
+TEST_F(PrefClassTest, AMissingOrEmptyFileOrAFolderInItsPlaceGivesTheDefaults) {
     const auto expectDefaults = [](const PrefClass& back, const char* name) {
         EXPECT_EQ(back.GuideType, "") << name;
         EXPECT_EQ(back.ShadeReadingHeight, 32) << name;
@@ -155,8 +155,8 @@ TEST_F(PrefClassTest, MissingEmptyOrUnreadableFilesGiveTheDefaults) {
     WritePrefFile(QByteArray(1, '\x30') + "Shade");  // a kind longer than the file
     expectDefaults(ReadBack(), "kind past the end");
     QFile::remove(PrefFilePath());
-    ASSERT_TRUE(QDir(configDir.path()).mkdir(PrefClass::FileName));  // a folder where the file should be
-    expectDefaults(ReadBack(), "unreadable");
+    ASSERT_TRUE(QDir(configDir.path()).mkdir(PrefClass::FileName));
+    expectDefaults(ReadBack(), "a folder in the file's place");
 }
 
 TEST_F(PrefClassTest, AFailedSaveLeavesThePreviousFileWholeAndIsToldOnceARun) {
@@ -209,6 +209,45 @@ TEST_F(PrefClassTest, AFileNoOneMayWriteIsLeftWholeAndTheFailedSaveIsToldOnce) {
     ASSERT_EQ(dialogs->notices.size(), 1);
     EXPECT_TRUE(dialogs->notices[0].contains("Permission denied")) << qPrintable(dialogs->notices[0]);
     EXPECT_NE(told.find(PrefFilePath().toStdString() + " (Permission denied)"), std::string::npos) << told;
+}
+
+// Unreadable for root too: a file that grants reading to nobody counts as unreadable for everyone,
+// as one that grants writing to nobody counts as read-only.
+TEST_F(PrefClassTest, AFileThatCannotBeReadIsToldAtStartAndNoSaveReplacesIt) {
+    for (const auto& [name, mode] : {std::pair{"no permissions", 0000}, {"write-only", 0200}}) {
+        SCOPED_TRACE(name);
+        PrefClass stored = ReadBack();
+        stored.GuideType = "Underline";
+        stored.UnderlineColor = 0x1C0C6A;
+        stored.SavePrefMethod();
+        const QByteArray before = PrefFileBytes();
+        ASSERT_EQ(chmod(qPrintable(PrefFilePath()), mode), 0);
+        dialogs->notices.clear();
+        PrefClass::ResetSaveFailureNotice();
+
+        testing::internal::CaptureStderr();
+        PrefClass record = ReadBack();
+        const std::string toldAtStart = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(record.GuideType, "");
+        EXPECT_EQ(record.UnderlineColor, 0);
+        EXPECT_EQ(toldAtStart, "orvalentique: cannot read the settings from " + PrefFilePath().toStdString() +
+                                   " (Permission denied); starting with the default settings, and the file is kept "
+                                   "as it is\n");
+        ASSERT_EQ(dialogs->notices.size(), 1);
+        EXPECT_TRUE(dialogs->notices[0].contains(PrefFilePath()) && dialogs->notices[0].contains("Permission denied"))
+            << qPrintable(dialogs->notices[0]);
+
+        testing::internal::CaptureStderr();
+        record.GuideType = "Shade";
+        record.SavePrefMethod();
+        const std::string toldAtSave = testing::internal::GetCapturedStderr();
+        EXPECT_NE(toldAtSave.find("cannot save the settings to " + PrefFilePath().toStdString() + " (Permission denied)"),
+                  std::string::npos)
+            << toldAtSave;
+        EXPECT_EQ(dialogs->notices.size(), 2);
+        ASSERT_EQ(chmod(qPrintable(PrefFilePath()), 0600), 0);
+        EXPECT_EQ(PrefFileBytes(), before);
+    }
 }
 
 TEST_F(PrefClassTest, AnythingButARegularFileReadsAsDamagedAndTheNextSaveReplacesItWithOne) {
