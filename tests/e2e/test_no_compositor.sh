@@ -135,8 +135,9 @@ wait_until '! colour_near "$(live_pixel 500 450)" "$colour" 8 && ! colour_near "
   fail "the tint over the window beneath is $(live_pixel 500 450) with a compositor"
 wait_screen_still
 end_process "$compositor"
-# The message steps the guide aside; either way the band shows the window beneath at once.
-wait_until 'colour_near "$(live_pixel 500 300)" "$white" 0' 1 || fail "the band is $(live_pixel 500 300) a second after the compositor stopped"
+# The message steps the guide aside; either way the band shows the window beneath at once (at 200,
+# left of where the message shows).
+wait_until 'colour_near "$(live_pixel 200 300)" "$white" 0' 1 || fail "the band is $(live_pixel 200 300) a second after the compositor stopped"
 wait_until 'message_box >/dev/null' 5 || fail "no message about compositing once the compositor stopped"
 answer_message_box
 move_pointer 300 300
