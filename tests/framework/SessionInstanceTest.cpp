@@ -460,9 +460,9 @@ TEST_F(SessionInstanceTest, AFloodOfSilentConnectionsNeitherWearsOutTheRunningCo
     close(told[1]);
 }
 
-// With no file descriptor left, Qt cannot take a connection and closes the server. Once there are
-// descriptors again the copy listens again, and says so once a run.
-TEST_F(SessionInstanceTest, ARunningCopyThatStopsListeningListensAgainAndSaysSoOnce) {
+// With no file descriptor left, the copy cannot take a connection. It goes on listening, takes the
+// connections once there are descriptors again, and says so once a run.
+TEST_F(SessionInstanceTest, ARunningCopyLeftWithoutFileDescriptorsTakesLaunchesAgainAndSaysSoOnce) {
     SessionInstance running(QStringLiteral("app"), ":0");
     ASSERT_EQ(running.Claim(ComeForward()), Outcome::ThisCopyRuns);
     const QString socketPath = InRuntime(QStringLiteral("app-:0.socket"));
@@ -477,7 +477,8 @@ TEST_F(SessionInstanceTest, ARunningCopyThatStopsListeningListensAgainAndSaysSoO
             close(taken.back());
             taken.back() = socket(AF_UNIX, SOCK_STREAM, 0);
             ASSERT_EQ(connect(taken.back(), reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
-            EXPECT_TRUE(QTest::qWaitFor([&] { return !QFileInfo::exists(socketPath); }, 3000)) << "the server still listens";
+            // Its try to take the connection.
+            QTest::qWait(200);
             for (const int file : taken) close(file);
         }
         SessionInstance later(QStringLiteral("app"), ":0");
@@ -486,5 +487,6 @@ TEST_F(SessionInstanceTest, ARunningCopyThatStopsListeningListensAgainAndSaysSoO
     }
     const std::string told = testing::internal::GetCapturedStderr();
     EXPECT_EQ(std::count(told.begin(), told.end(), '\n'), 1) << told;
-    EXPECT_EQ(told.rfind("orvalentique: stopped listening for later launches at " + socketPath.toStdString() + " (", 0), 0u) << told;
+    EXPECT_EQ(told.rfind("orvalentique: cannot take a later launch's connection at " + socketPath.toStdString() + " for now (", 0), 0u)
+        << told;
 }
