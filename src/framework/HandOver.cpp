@@ -58,8 +58,12 @@ bool HandOver::Listen(const QString& path) {
         return false;
     }
     listening_ = listening;
-    incoming_ = std::make_unique<QSocketNotifier>(listening_, QSocketNotifier::Read);
+    incoming_ = std::make_unique<QSocketNotifier>(QSocketNotifier::Read);
     QObject::connect(incoming_.get(), &QSocketNotifier::activated, &launches_, [this] { TakeConnection(); });
+    // Used through its pointer once before TakeLater needs it: TakeLater runs with no descriptor
+    // left, where UndefinedBehaviorSanitizer cannot check a type it has not seen (it needs a pipe).
+    incoming_->setSocket(listening_);
+    incoming_->setEnabled(true);
     return true;
 }
 
