@@ -16,8 +16,8 @@ class Picture;
 class PrefClass;
 
 // What the three guide windows share: a borderless, translucent window above the windows a window
-// manager manages (FloatingPlacement) that shows one composed guide image, two timers, the opening and closing transitions, the option
-// chord and the mouse-down guard.
+// manager manages (FloatingPlacement) that shows one composed guide image, two timers, the opening
+// and closing transitions, the option chord and the mouse-down guard.
 //
 // A guide derives from GuideWindow and SingleInstance<ItsClass>, passes its opening transition
 // type and whether it covers its screen to the constructor, and gives:
