@@ -2,7 +2,8 @@
 # A window manager's own menus stay above the guides and untinted: openbox makes its desktop menu,
 # their submenus and its window menu ordinary windows of its own rather than override-redirect ones.
 # Its frames stay under the guides, and the guide and an open menu do not restack each other while
-# the pointer moves over the menu.
+# the pointer moves over the menu. A window manager that takes over from it while the guide shows
+# (icewm, whose frames are override-redirect and hold their client deeper) is followed.
 source "$(dirname "$0")/lib.sh"
 start_desktop --wm
 
@@ -52,6 +53,19 @@ xdotool windowactivate --sync "$late" 2>/dev/null || true
 # openbox opens the window menu on Alt+space, at the window's top left.
 press_key alt+space
 shot=$(wait_for_pixel window-menu $((lx + 60)) $((ly + lh - 5)) "$white" 0 3)
+press_key Escape
+
+begin_case "a window manager that takes over while the guide shows: its frames under, its menu above"
+mkdir -p "$E2E_TMP/icewm"
+echo "TaskBarEnableSystemTray=0" >"$E2E_TMP/icewm/preferences"
+ICEWM_PRIVCFG=$E2E_TMP/icewm spawn icewm icewm --replace
+wait_until '! _e2e_alive "$WM_PID"' 5 || fail "openbox did not hand over to icewm"
+# icewm frames the late window anew: tinted once the guide has learnt its frame.
+wait_until 'read -r lx ly lw lh <<<"$(window_geometry "$late")"; ! colour_near "$(live_pixel $((lx + lw / 2)) $((ly + lh / 2)))" "$white" 8' 3 ||
+  fail "the late window is untinted under icewm"
+# icewm opens its desktop menu at the press, down to about 543,530, in grey 215.
+click 400 300 3
+wait_for_pixel icewm-menu 530 420 "215 215 215" 0 3 >/dev/null
 assert_app_running
 stop_app
 assert_not_signalled
