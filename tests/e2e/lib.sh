@@ -271,17 +271,24 @@ _e2e_start_wm() {
         spawn xfwm4 xfwm4 --compositor=off --sm-client-disable
       ;;
     # Its frames are override-redirect and hold their client two windows down; its menus and
-    # taskbar are override-redirect windows of its own. The taskbar's tray is left out, so that the
-    # program's icon docks in the test's tray host.
-    icewm)
-      mkdir -p "$E2E_TMP/icewm"
-      echo "TaskBarEnableSystemTray=0" >"$E2E_TMP/icewm/preferences"
-      ICEWM_PRIVCFG=$E2E_TMP/icewm spawn icewm icewm
-      ;;
+    # taskbar are override-redirect windows of its own.
+    icewm) ICEWM_PRIVCFG=$(icewm_preferences) spawn icewm icewm ;;
   esac
   WM_PID=$SPAWNED_PID
   wait_until "xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'" 10 ||
     fail "$1 did not take over window management on $DISPLAY"
+}
+
+# icewm_preferences — prints a folder for icewm's ICEWM_PRIVCFG with the test desktop's
+# preferences. The taskbar's tray is left out, so that the program's icon docks in the test's tray
+# host, and so is whatever on the taskbar changes by itself (the clock, the monitors, a task's
+# button blinking for attention): on a busy machine they keep the screen from ever standing still.
+icewm_preferences() {
+  mkdir -p "$E2E_TMP/icewm"
+  printf '%s\n' TaskBarEnableSystemTray=0 TaskBarShowClock=0 TaskBarShowCPUStatus=0 TaskBarShowNetStatus=0 \
+    TaskBarShowMEMStatus=0 TaskBarShowAPMStatus=0 TaskBarShowAPMAuto=0 TaskBarShowMailboxStatus=0 \
+    FocusRequestFlashInterval=0 >"$E2E_TMP/icewm/preferences"
+  echo "$E2E_TMP/icewm"
 }
 
 _e2e_start_tray() {

@@ -56,9 +56,7 @@ shot=$(wait_for_pixel window-menu $((lx + 60)) $((ly + lh - 5)) "$white" 0 3)
 press_key Escape
 
 begin_case "a window manager that takes over while the guide shows: its frames under, its menu above"
-mkdir -p "$E2E_TMP/icewm"
-echo "TaskBarEnableSystemTray=0" >"$E2E_TMP/icewm/preferences"
-ICEWM_PRIVCFG=$E2E_TMP/icewm spawn icewm icewm --replace
+ICEWM_PRIVCFG=$(icewm_preferences) spawn icewm icewm --replace
 wait_until '! _e2e_alive "$WM_PID"' 5 || fail "openbox did not hand over to icewm"
 # icewm frames the late window anew: tinted once the guide has learnt its frame.
 wait_until 'read -r lx ly lw lh <<<"$(window_geometry "$late")"; ! colour_near "$(live_pixel $((lx + lw / 2)) $((ly + lh / 2)))" "$white" 8' 3 ||
