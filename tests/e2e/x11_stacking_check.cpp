@@ -7,9 +7,11 @@
 
 #include <sys/socket.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "framework/X11Stacking.h"
@@ -48,14 +50,35 @@ public:
     // Takes the selection, with a window of its own, as a manager of the screen does.
     void Own(const char* selection) {
         const xcb_window_t owner = Window(root_, true, false);
-        xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
-            get(), xcb_intern_atom(get(), 0, static_cast<uint16_t>(std::strlen(selection)), selection), nullptr);
-        xcb_set_selection_owner(get(), owner, atom->atom, XCB_CURRENT_TIME);
-        std::free(atom);
+        xcb_set_selection_owner(get(), owner, Atom(selection), XCB_CURRENT_TIME);
         Sync();
+    }
+    // Waits until nobody owns the selection. A client that disconnects loses its selections only
+    // once the server has read that its connection closed, which a loaded machine may hold back
+    // for a while: the wait has a generous limit, to end rather than hang when it never comes.
+    bool AwaitNoOwner(const char* selection) {
+        const xcb_atom_t atom = Atom(selection);
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        do {
+            xcb_get_selection_owner_reply_t* reply =
+                xcb_get_selection_owner_reply(get(), xcb_get_selection_owner(get(), atom), nullptr);
+            const bool owned = !reply || reply->owner != XCB_WINDOW_NONE;
+            std::free(reply);
+            if (!owned) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        } while (std::chrono::steady_clock::now() < until);
+        return false;
     }
 
 private:
+    xcb_atom_t Atom(const char* name) {
+        xcb_intern_atom_reply_t* reply =
+            xcb_intern_atom_reply(get(), xcb_intern_atom(get(), 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
+        const xcb_atom_t atom = reply ? reply->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
+        std::free(reply);
+        return atom;
+    }
+
     Connection connection_;
     xcb_window_t root_;
 };
@@ -179,6 +202,7 @@ TEST_F(X11StackingCheck, ACompositingManagerGoneIsBelievedOnlyWhileTheDisplayAns
     Watch();
     EXPECT_TRUE(stacking->Composited());
     compositor.reset();
+    ASSERT_TRUE(other.AwaitNoOwner("_NET_WM_CM_S0")) << "the selection stayed with the client that went";
     EXPECT_TRUE(TakeInReports()) << "the compositing manager went";
     EXPECT_FALSE(stacking->Composited());
 
@@ -187,6 +211,7 @@ TEST_F(X11StackingCheck, ACompositingManagerGoneIsBelievedOnlyWhileTheDisplayAns
     EXPECT_TRUE(TakeInReports()) << "a compositing manager came";
     EXPECT_TRUE(stacking->Composited());
     compositor.reset();
+    ASSERT_TRUE(other.AwaitNoOwner("_NET_WM_CM_S0")) << "the selection stayed with the client that went";
     EXPECT_TRUE(TakeInReports());
     shutdown(xcb_get_file_descriptor(own.get()), SHUT_RDWR);
     EXPECT_TRUE(stacking->Composited()) << "believed gone while the display did not answer";
