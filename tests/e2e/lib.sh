@@ -806,9 +806,29 @@ start_x11_window() {
 
 # watch_root_reports NAME — from now on, logs the X server's reports about the root's children
 # (created, mapped, restacked, ...) to NAME.log, as a client that watches the root sees them.
+# Returns once the listener is heard to listen, so that a check that finds no report counts.
 watch_root_reports() {
   spawn "$1" xev -root -event substructure
-  sleep 0.3 # until xev has asked for them
+  root_reports_caught_up "$1"
+}
+
+# root_reports_caught_up NAME — waits until NAME.log holds every report the server made so far: a
+# window made and destroyed now is reported after all of them.
+root_reports_caught_up() {
+  local markers=
+  wait_until "markers+=\" \$(_e2e_marker)\"; _e2e_marker_reported '$1' \$markers" 10 ||
+    fail "the listener of $1.log reported nothing of the windows made to prove that it listens"
+}
+
+_e2e_marker() { "$E2E_BUILD_DIR/tests/e2e_x11_window" --marker; }
+
+_e2e_marker_reported() { # NAME ID... — whether any of the marker windows is reported destroyed
+  local name=$1 id
+  shift
+  for id in "$@"; do
+    root_reports "$name" "$id" | grep -q DestroyNotify && return 0
+  done
+  return 1
 }
 
 # root_reports NAME ID — the kinds of report about the window ID (decimal) in NAME.log, in order,

@@ -69,7 +69,9 @@ begin_case "shade: a second launch brings the program forward without raising th
 watch_root_reports hand-over
 env -u QT_QPA_PLATFORM -u WAYLAND_DISPLAY -u SESSION_MANAGER timeout 20 "$APP_BIN" </dev/null >"$TEST_RESULTS/second.out" 2>&1 ||
   fail "the second launch failed: $(_e2e_head "$TEST_RESULTS/second.out")"
+# A restack would follow the hand-over within a tick or two.
 sleep 0.3
+root_reports_caught_up hand-over
 assert_eq "" "$(root_reports hand-over "$guide" | sort -u | tr '\n' ' ')" "reports about the guide during the hand-over"
 assert_pixel "$(screenshot hand-over)" 1000 500 "$red" 2 "the pop-up after the hand-over"
 end_process "$popup"

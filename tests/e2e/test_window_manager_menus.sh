@@ -35,6 +35,7 @@ for y in 310 330 350 370 390 410 430 450 430 410 390 370 350 330 310; do
   move_pointer 450 "$y"
   sleep 0.1
 done
+root_reports_caught_up restacks
 restacks=$(root_reports restacks "$guide" | grep -c ConfigureNotify || true)
 note "$restacks restacks of the guide in 1.5 s"
 # Moving the band resizes nothing; the only report allowed would be a single placement.

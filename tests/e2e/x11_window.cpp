@@ -14,6 +14,11 @@
 // while a short-lived window is mapped and destroyed again 0 to 3 ms later, then waits up to a
 // second for WINDOW to come back above this one. Prints one line a round and "placed N of ROUNDS"
 // at the end, then exits.
+//
+//   e2e_x11_window --marker
+//
+// Makes a top-level window and destroys it at once, never mapped, and prints its id: a listener
+// on the root that reports it has been listening since before it was made.
 #include <xcb/xcb.h>
 
 #include <chrono>
@@ -106,6 +111,16 @@ int Race(xcb_connection_t* connection, const xcb_screen_t* screen, xcb_window_t 
     return 0;
 }
 
+int Marker(xcb_connection_t* connection, const xcb_screen_t* screen) {
+    const xcb_window_t marker = xcb_generate_id(connection);
+    xcb_create_window(connection, XCB_COPY_FROM_PARENT, marker, screen->root, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
+                      XCB_COPY_FROM_PARENT, 0, nullptr);
+    xcb_destroy_window(connection, marker);
+    std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+    std::printf("%u\n", marker);
+    return 0;
+}
+
 // Whether a mapped window lies above the given one among the root's children.
 bool Covered(xcb_connection_t* connection, xcb_window_t root, xcb_window_t window) {
     xcb_query_tree_reply_t* tree = xcb_query_tree_reply(connection, xcb_query_tree(connection, root), nullptr);
@@ -129,16 +144,19 @@ bool Covered(xcb_connection_t* connection, xcb_window_t root, xcb_window_t windo
 }  // namespace
 
 int main(int argc, char** argv) {
+    const bool marker = argc == 2 && std::strcmp(argv[1], "--marker") == 0;
     Options options;
-    if (!Parse(argc, argv, options)) {
+    if (!marker && !Parse(argc, argv, options)) {
         std::fprintf(stderr,
-                     "usage: %s [--override-redirect] [--raise-when-covered] [--race ROUNDS WINDOW] NAME WxH+X+Y RRGGBB\n",
-                     argv[0]);
+                     "usage: %s [--override-redirect] [--raise-when-covered] [--race ROUNDS WINDOW] NAME WxH+X+Y RRGGBB\n"
+                     "       %s --marker\n",
+                     argv[0], argv[0]);
         return 2;
     }
     xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
     if (xcb_connection_has_error(connection) != 0) return 1;
     const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+    if (marker) return Marker(connection, screen);
     const xcb_window_t window = xcb_generate_id(connection);
     // The default visual is 24-bit true colour on the test desktop: the colour is the pixel.
     const uint32_t events = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
