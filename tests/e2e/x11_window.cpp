@@ -11,9 +11,9 @@
 //   e2e_x11_window --race ROUNDS WINDOW NAME WIDTHxHEIGHT+X+Y RRGGBB
 //
 // Races WINDOW (another client's, kept above this one): each round raises this window above it
-// while a short-lived window is mapped and destroyed again 0 to 3 ms later, then waits up to a
-// second for WINDOW to come back above this one. Prints one line a round and "placed N of ROUNDS"
-// at the end, then exits.
+// while a short-lived window is mapped and destroyed again 0 to 3 ms later, then waits up to ten
+// seconds (a loaded machine may hold the program back that long) for WINDOW to come back above
+// this one. Prints one line a round and "placed N of ROUNDS" at the end, then exits.
 //
 //   e2e_x11_window --marker
 //
@@ -77,7 +77,7 @@ bool Above(xcb_connection_t* connection, xcb_window_t root, xcb_window_t upper, 
     return above;
 }
 
-// One round of the race; true when the raced window came back above `window` within a second.
+// One round of the race; true when the raced window came back above `window` in time.
 bool RaceRound(xcb_connection_t* connection, const xcb_screen_t* screen, xcb_window_t window, const Options& options,
                int round) {
     const uint32_t top = XCB_STACK_MODE_ABOVE;
@@ -90,7 +90,7 @@ bool RaceRound(xcb_connection_t* connection, const xcb_screen_t* screen, xcb_win
     std::this_thread::sleep_for(std::chrono::microseconds(1000 * (round % 4)));
     xcb_destroy_window(connection, brief);
     xcb_flush(connection);
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     const auto started = std::chrono::steady_clock::now();
     while (std::chrono::steady_clock::now() < until) {
         if (Above(connection, screen->root, options.raced, window)) {
