@@ -22,9 +22,18 @@ wait_screen_still
 begin_case "a window mapped after the guide stays under it"
 spawn late xev -geometry 200x150+900+550 -name e2e-late
 wait_until '[[ -n "$(find_windows_by_name "^e2e-late$")" ]]' 5 || fail "the late window did not appear"
-sleep 0.5
 late=$(find_windows_by_name '^e2e-late$' | head -n1)
+wait_until 'window_mapped "$late"' 5 || fail "the late window was not mapped"
 read -r lx ly lw lh <<<"$(window_geometry "$late")"
+# It may show above the guide until the guide has heard of it: waited for until it shows tinted,
+# neither white nor the tinted desktop.
+late_tinted() {
+  local centre
+  centre=$(live_pixel $((lx + lw / 2)) $((ly + lh / 2)))
+  ! colour_near "$centre" "255 255 255" 8 && ! colour_near "$centre" "$(live_pixel 200 700)" 8
+}
+wait_until late_tinted 10 || fail "the late window did not show under the guide"
+wait_screen_still
 shot=$(screenshot late-window)
 assert_pixel_not "$shot" $((lx + lw / 2)) $((ly + lh / 2)) "255 255 255" 8 "the late window is not tinted"
 end_process "$SPAWNED_PID"
@@ -97,7 +106,7 @@ begin_case "shade: Alt+click on QUIT ends the program"
 move_pointer 200 300
 wait_until '! tinted_at 640 300 && tinted_at 640 340' 3 || fail "the band did not come to the pointer's line"
 key_down alt
-sleep 0.3
+wait_until '! colour_near "$(live_pixel 466 233)" "$(live_pixel 1000 700)" 4' 10 || fail "no option-key menu while Alt is held"
 click 770 233
 wait_app_exit 5 || fail "the program still runs after QUIT"
 key_up alt
