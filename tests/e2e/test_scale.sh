@@ -28,7 +28,8 @@ begin_case "clicks in the band's edge rows pass, clicks on the tint next to them
 # Alt alone holds the band still while the pointer goes to its edges and to the tint; a click
 # falls through the clear band whatever the keys.
 key_down alt
-sleep 0.5
+# The OFF box's left outline (x 288 to 297) stands out of the tint once the menu is drawn.
+wait_until '! colour_near "$(live_pixel 292 480)" "$(live_pixel 1000 700)" 4' 10 || fail "no option-key menu while Alt is held"
 for y in 561 638; do
   before=$(probe_presses)
   click 300 $y
