@@ -15,6 +15,7 @@ if [[ "${1:-}" == "--tests" ]]; then
     libgtest-dev libbenchmark-dev
     xvfb xcompmgr trayer xdotool x11-utils x11-xserver-utils imagemagick strace
     openbox xfwm4 icewm dbus-daemon
+    menu # openbox's desktop menu has its Debian submenu only with it (test_window_manager_menus)
     desktop-file-utils dpkg-dev file
     clang-14 libclang-rt-14-dev
   )
