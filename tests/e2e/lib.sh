@@ -145,7 +145,7 @@ _e2e_fraction_ms() { # the milliseconds of a decimal number of seconds: 1.25 -> 
 # The virtual desktop.
 
 # start_desktop [WIDTHxHEIGHT] [--no-tray] [--no-compositor] [--wm[=openbox|xfwm4|icewm]]
-# Starts Xvfb (24-bit) on a free display in :90..:99, xcompmgr so that per-pixel transparency is
+# Starts Xvfb (24-bit) on a free display in :90..:189, xcompmgr so that per-pixel transparency is
 # real, a window manager when asked (openbox by default, in its default configuration), and trayer
 # as the tray host, each waited for; exports DISPLAY. With the compositor the bare desktop reads as
 # grey 128 128 128 (DESKTOP_GREY). Default size 1280x800.
@@ -194,9 +194,10 @@ _e2e_start_xvfb() {
 _e2e_new_xvfb() {
   local size=$1 fbdir=$2 log=$3 pid_variable=$4 attempt display ready pid
   # Other runs may take displays at the same moment: the server reports its number on -displayfd
-  # only once it listens, so a number we lost to someone else is never mistaken for ours.
+  # only once it listens, so a number we lost to someone else is never mistaken for ours. The range
+  # is wide enough for several runs of the suite beside each other, each with a second display.
   for attempt in 1 2 3 4 5 6; do
-    for display in 90 91 92 93 94 95 96 97 98 99; do
+    for display in $(seq 90 189); do
       _e2e_display_taken "$display" && continue
       ready=$E2E_TMP/xvfb-ready
       : >"$ready"
@@ -217,7 +218,7 @@ _e2e_new_xvfb() {
     done
     sleep 1
   done
-  fail "no free X display in :90..:99 for Xvfb (see $log)"
+  fail "no free X display in :90..:189 for Xvfb (see $log)"
 }
 
 # start_second_display [WIDTHxHEIGHT] — a second bare X display (Xvfb, nothing else on it) beside
