@@ -62,6 +62,11 @@ _E2E_CASE=
 fail() {
   echo "FAIL${_E2E_CASE:+ [$_E2E_CASE]}: $*" >&2
   : >"$E2E_TMP/failed" # so that a fail inside $(...) is not reported again by the ERR trap
+  # The screen as it was, for whoever reads the failure (a failure on a busy machine may not come
+  # back when the test runs again).
+  if [[ -n "${_E2E_FRAMEBUFFER:-}" && ! -e "$TEST_RESULTS/at-failure.png" ]]; then
+    "$CONVERT" "xwd:$_E2E_FRAMEBUFFER" "png:$TEST_RESULTS/at-failure.png" 2>/dev/null || true
+  fi
   exit 1
 }
 
