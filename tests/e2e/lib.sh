@@ -117,14 +117,29 @@ now_ms() {
   echo $((t / 1000))
 }
 
+# A wait's timeout in the tests is what a quiet machine needs, with room to spare. On a busy one (a
+# build beside the tests, CI) the program and the desktop's helpers get a share of the processors
+# only: a start of the program that takes half a second here took five there. Every wait therefore
+# allows five times its timeout. A timeout only ends a wait that has failed already, so a longer one
+# checks the same thing; a check of how soon something happens measures the time (now_ms).
+_E2E_WAIT_FACTOR=5
+
+# wait_allowed_s TIMEOUT — the seconds a wait with this timeout allows, for messages.
+wait_allowed_s() { echo $(((${1%.*} * 1000 + 10#$(_e2e_fraction_ms "$1")) * _E2E_WAIT_FACTOR / 1000)); }
+
+_e2e_deadline() { # TIMEOUT — the now_ms at which a wait with this timeout gives up
+  echo $(($(now_ms) + (${1%.*} * 1000 + 10#$(_e2e_fraction_ms "$1")) * _E2E_WAIT_FACTOR))
+}
+
 # wait_until COMMAND... TIMEOUT_SECONDS — polls every 0.1 s until the command succeeds; fails
-# (returns 1) after the timeout. One word is run through eval, so 'a && b' works as a string.
-# Use as: wait_until app_running 5 || fail "..."
+# (returns 1) after the timeout (times five, see above). One word is run through eval, so 'a && b'
+# works as a string. Use as: wait_until app_running 5 || fail "..."
 wait_until() {
   (($# >= 2)) || fail "wait_until needs a command and a timeout"
   local timeout=${!#}
   local -a command=("${@:1:$#-1}")
-  local deadline=$(($(now_ms) + ${timeout%.*} * 1000 + 10#$(_e2e_fraction_ms "$timeout")))
+  local deadline
+  deadline=$(_e2e_deadline "$timeout")
   while :; do
     if ((${#command[@]} == 1)); then
       eval "${command[0]}" && return 0
@@ -427,7 +442,7 @@ stop_app() {
   if ! wait_app_exit 5; then
     kill -KILL "$APP_PID" 2>/dev/null || true
     _e2e_reap
-    fail "the program did not end within 5 s of SIG$signal"
+    fail "the program did not end within $(wait_allowed_s 5) s of SIG$signal"
   fi
 }
 
@@ -640,7 +655,7 @@ wait_for_pixel() {
   if wait_until "screenshot '$name' >/dev/null && colour_near '$colour' \"\$(pixel_at '$file' $x $y)\" $tolerance" "$timeout"; then
     echo "$file"
   else
-    fail "pixel at $x,$y never became $colour (±$tolerance) within ${timeout}s; last: $(pixel_at "$file" "$x" "$y"), see $file"
+    fail "pixel at $x,$y never became $colour (±$tolerance) within $(wait_allowed_s "$timeout")s; last: $(pixel_at "$file" "$x" "$y"), see $file"
   fi
 }
 
@@ -656,7 +671,7 @@ wait_for_pixels() {
   if wait_until _e2e_shot_matches "$name" "$@" "$timeout"; then
     echo "$file"
   else
-    fail "the screen never showed all of:$(_e2e_mismatches "$file" "$@") within ${timeout}s; see $file"
+    fail "the screen never showed all of:$(_e2e_mismatches "$file" "$@") within $(wait_allowed_s "$timeout")s; see $file"
   fi
 }
 
@@ -681,7 +696,7 @@ _e2e_mismatches() { # FILE X Y COLOUR TOLERANCE... — prints " X,Y: COLOUR (got
 # played out, the compositor has caught up); fails after the timeout (default 5 s).
 wait_screen_still() {
   local timeout=${1:-5} last= now still=0 deadline
-  deadline=$(($(now_ms) + ${timeout%.*} * 1000 + 10#$(_e2e_fraction_ms "$timeout")))
+  deadline=$(_e2e_deadline "$timeout")
   while :; do
     now=$(cksum <"$_E2E_FRAMEBUFFER")
     if [[ "$now" == "$last" ]]; then
@@ -691,7 +706,7 @@ wait_screen_still() {
       still=0
       last=$now
     fi
-    (($(now_ms) < deadline)) || fail "the screen was still changing after ${timeout}s"
+    (($(now_ms) < deadline)) || fail "the screen was still changing after $(wait_allowed_s "$timeout")s"
     sleep 0.1
   done
 }

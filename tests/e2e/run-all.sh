@@ -14,8 +14,9 @@ results=$build/e2e-results
 mkdir -p "$results"
 export E2E_BUILD_DIR=$build E2E_RESULTS=$results
 
-# A test that hangs is ended (with everything it started: timeout signals its process group).
-per_test_timeout=${E2E_TEST_TIMEOUT:-120}
+# A test that hangs is ended (with everything it started: timeout signals its process group). On a
+# busy machine the longest test takes more than two minutes.
+per_test_timeout=${E2E_TEST_TIMEOUT:-600}
 
 passed=0
 failed=0

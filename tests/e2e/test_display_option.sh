@@ -44,7 +44,7 @@ done
 begin_case "a -display that cannot be reached is named"
 unreachable=":$((RANDOM % 1000 + 3000))"
 launch_app -- -display "$unreachable"
-wait_app_exit 5 || fail "the program still ran 5 s after it was given a display that cannot be reached"
+wait_app_exit 5 || fail "the program still ran $(wait_allowed_s 5) s after it was given a display that cannot be reached"
 assert_exit_status 1
 assert_eq 1 "$(wc -l <"$APP_STDERR")" "lines on stderr ($(cat "$APP_STDERR"))"
 assert_true "the message does not name $unreachable: $(cat "$APP_STDERR")" grep -qF "X display $unreachable;" "$APP_STDERR"

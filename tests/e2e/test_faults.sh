@@ -242,7 +242,7 @@ wait_for_pixel lost-display-guide 640 379 "51 102 204" 8 5 >/dev/null
 kill -KILL "$_E2E_XVFB_PID"
 wait "$_E2E_XVFB_PID" 2>/dev/null || true
 _E2E_XVFB_PID=
-wait_app_exit 5 || fail "the program still runs 5 s after its display went away"
+wait_app_exit 5 || fail "the program still runs $(wait_allowed_s 5) s after its display went away"
 assert_exit_status 1
 assert_stderr_lines 1 "^orvalentique: lost the X display "
 assert_eq "$before" "$(pref_hex)" "the preferences file"

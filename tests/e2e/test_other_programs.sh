@@ -63,7 +63,7 @@ popup=$SPAWNED_PID
 wait_screen_still
 guide=$(guide_window)
 xdotool windowraise "$guide"
-wait_until 'colour_near "$(live_pixel 1000 500)" "$red" 2' 10 || fail "the pop-up is $(live_pixel 1000 500) 10 s after the guide was raised"
+wait_until 'colour_near "$(live_pixel 1000 500)" "$red" 2' 2 || fail "the pop-up is $(live_pixel 1000 500) $(wait_allowed_s 2) s after the guide was raised"
 
 begin_case "shade: a second launch brings the program forward without raising the guide"
 watch_root_reports hand-over
