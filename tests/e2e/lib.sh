@@ -119,8 +119,9 @@ now_ms() {
 
 # A wait's timeout in the tests is what a quiet machine needs, with room to spare. On a busy one (a
 # build beside the tests, CI) the program and the desktop's helpers get a share of the processors
-# only: a start of the program that takes half a second here took five there. Every wait therefore
-# allows five times its timeout. A timeout only ends a wait that has failed already, so a longer one
+# only: the program, which shows its guide within a second of its start on a quiet machine, took up
+# to five on one with a busy process per core and builds beside it. Every wait therefore allows five
+# times its timeout. A timeout only ends a wait that has failed already, so a longer one
 # checks the same thing; a check of how soon something happens measures the time (now_ms).
 _E2E_WAIT_FACTOR=5
 
