@@ -67,9 +67,9 @@ HandOver::Listening HandOver::Listen(const QByteArray& name) {
         error_ = qt_error_string(ENAMETOOLONG);
         return Listening::Failed;
     }
+    const auto* address = reinterpret_cast<const sockaddr*>(&abstract->address);
     const int listening = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-    if (listening < 0 || ::bind(listening, reinterpret_cast<const sockaddr*>(&abstract->address), abstract->length) != 0 ||
-        ::listen(listening, kBacklog) != 0) {
+    if (listening < 0 || ::bind(listening, address, abstract->length) != 0 || ::listen(listening, kBacklog) != 0) {
         const int error = errno;
         if (listening >= 0) ::close(listening);
         if (error == EADDRINUSE) return Listening::HeldByAnother;
