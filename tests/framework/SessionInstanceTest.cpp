@@ -238,7 +238,11 @@ TEST_F(SessionInstanceTest, NoEnvironmentAndNoFolderKeepsALaunchFromTheRunningCo
              {"the runtime and cache folders removed", [&] { EXPECT_TRUE(runtime.remove() && cache.remove()); }},
              {"no runtime folder", [] { qunsetenv("XDG_RUNTIME_DIR"); }},
              {"an empty runtime folder", [] { qputenv("XDG_RUNTIME_DIR", ""); }},
-             {"relative folders", [] { qputenv("XDG_RUNTIME_DIR", "run"), qputenv("XDG_CACHE_HOME", "cache"); }},
+             {"relative folders",
+              [] {
+                  qputenv("XDG_RUNTIME_DIR", "run");
+                  qputenv("XDG_CACHE_HOME", "cache");
+              }},
              {"another runtime folder", [&] { qputenv("XDG_RUNTIME_DIR", elsewhere.path().toLocal8Bit()); }}}) {
         SCOPED_TRACE(name);
         spoil();
