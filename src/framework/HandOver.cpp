@@ -4,11 +4,12 @@
 #include <sys/un.h>
 #include <unistd.h>
 
-#include <QFile>
 #include <QLocalSocket>
 #include <cerrno>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 
 namespace {
 // A copy that is stopped or hung still has its connections accepted by the system, so only the
@@ -18,6 +19,30 @@ const QByteArray kAnswer = QByteArrayLiteral("came forward\n");
 
 // Connections the system holds for the copy until it takes them.
 constexpr int kBacklog = 64;
+
+// An abstract name is every byte of the address after the leading zero byte, so its length is
+// part of the name: both sides give exactly the name's bytes.
+struct AbstractAddress {
+    sockaddr_un address{};
+    socklen_t length = 0;
+};
+std::optional<AbstractAddress> AddressOf(const QByteArray& name) {
+    AbstractAddress abstract;
+    if (name.size() >= qsizetype(sizeof abstract.address.sun_path)) return std::nullopt;
+    abstract.address.sun_family = AF_UNIX;
+    std::memcpy(abstract.address.sun_path + 1, name.constData(), name.size());
+    abstract.length = socklen_t(offsetof(sockaddr_un, sun_path) + 1 + name.size());
+    return abstract;
+}
+
+// Who is at the other end: for a launch, the copy as it was when it started listening; for the
+// copy, the launch as it was when it connected.
+ucred Peer(int connection) {
+    ucred peer{};
+    socklen_t size = sizeof peer;
+    if (::getsockopt(connection, SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0) peer.uid = uid_t(-1);
+    return peer;
+}
 }  // namespace
 
 HandOver::HandOver(std::function<void()> onLaunchedAgain) : onLaunchedAgain_(std::move(onLaunchedAgain)) {
@@ -31,31 +56,25 @@ HandOver::HandOver(std::function<void()> onLaunchedAgain) : onLaunchedAgain_(std
 
 HandOver::~HandOver() {
     incoming_.reset();
-    if (listening_ < 0) return;
-    ::close(listening_);
-    QFile::remove(path_);
+    if (listening_ >= 0) ::close(listening_);
 }
 
-// Bound where it is named: binding aside and renaming into place (as QLocalServer does) leaves a
-// hidden folder behind in the runtime folder whenever a launch is killed meanwhile. The folder is
-// the user's own alone, so the socket needs no permissions of its own.
-bool HandOver::Listen(const QString& path) {
-    path_ = path;
-    const QByteArray native = QFile::encodeName(path);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    if (native.size() >= qsizetype(sizeof address.sun_path)) {
+// Close-on-exec, so that no program the copy starts keeps the name once the copy has ended.
+HandOver::Listening HandOver::Listen(const QByteArray& name) {
+    name_ = name;
+    const auto abstract = AddressOf(name);
+    if (!abstract) {
         error_ = qt_error_string(ENAMETOOLONG);
-        return false;
+        return Listening::Failed;
     }
-    std::memcpy(address.sun_path, native.constData(), native.size());
-    QFile::remove(path);
+    const auto* address = reinterpret_cast<const sockaddr*>(&abstract->address);
     const int listening = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-    if (listening < 0 || ::bind(listening, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
-        ::listen(listening, kBacklog) != 0) {
-        error_ = qt_error_string(errno);
+    if (listening < 0 || ::bind(listening, address, abstract->length) != 0 || ::listen(listening, kBacklog) != 0) {
+        const int error = errno;
         if (listening >= 0) ::close(listening);
-        return false;
+        if (error == EADDRINUSE) return Listening::HeldByAnother;
+        error_ = qt_error_string(error);
+        return Listening::Failed;
     }
     listening_ = listening;
     incoming_ = std::make_unique<QSocketNotifier>(QSocketNotifier::Read);
@@ -64,7 +83,7 @@ bool HandOver::Listen(const QString& path) {
     // left, where UndefinedBehaviorSanitizer cannot check a type it has not seen (it needs a pipe).
     incoming_->setSocket(listening_);
     incoming_->setEnabled(true);
-    return true;
+    return Listening::Started;
 }
 
 // One connection at a time, as the notifier reports another for as long as one is queued: the
@@ -74,6 +93,10 @@ void HandOver::TakeConnection() {
     const int connection = ::accept4(listening_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
     if (connection < 0) {
         if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR && errno != ECONNABORTED) TakeLater(errno);
+        return;
+    }
+    if (Peer(connection).uid != ::geteuid()) {
+        ::close(connection);
         return;
     }
     auto* launch = new QLocalSocket(&launches_);
@@ -91,8 +114,8 @@ void HandOver::TakeLater(int error) {
     retake_.start();
     if (retakeTold_) return;
     retakeTold_ = true;
-    std::fprintf(stderr, "orvalentique: cannot take a later launch's connection at %s for now (%s); trying again\n",
-                 qPrintable(path_), qPrintable(qt_error_string(error)));
+    std::fprintf(stderr, "orvalentique: cannot take a later launch's connection at @%s for now (%s); trying again\n",
+                 name_.constData(), qPrintable(qt_error_string(error)));
 }
 
 void HandOver::Wait(QLocalSocket* launch) {
@@ -142,20 +165,36 @@ void HandOver::Drop(QLocalSocket* launch) {
     launch->deleteLater();
 }
 
-bool HandOver::Ask(const QString& path, const QDeadlineTimer& deadline) {
-    QLocalSocket socket;
-    socket.connectToServer(path);
-    // A local socket connects at once or not at once: a copy that has not listened yet is not
-    // found, and one whose queue of connections is full (it stopped long ago) leaves the socket
-    // waiting, which Qt would spin on.
-    if (!socket.waitForConnected(0)) {
-        socket.abort();
-        return false;
+HandOver::Reply HandOver::Ask(const QByteArray& name, const QDeadlineTimer& deadline) {
+    Reply reply;
+    const auto abstract = AddressOf(name);
+    const int descriptor = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (!abstract || descriptor < 0) {
+        if (descriptor >= 0) ::close(descriptor);
+        return reply;
     }
+    // A local socket connects at once or not at all: a copy that does not listen yet is not
+    // found, and one whose queue of connections is full (it stopped long ago) refuses for now.
+    if (::connect(descriptor, reinterpret_cast<const sockaddr*>(&abstract->address), abstract->length) != 0) {
+        if (errno == EAGAIN) reply.kind = Reply::Kind::Silent;
+        ::close(descriptor);
+        return reply;
+    }
+    const ucred peer = Peer(descriptor);
+    reply.process = peer.pid;
+    reply.user = peer.uid;
+    if (peer.uid != ::geteuid()) {
+        ::close(descriptor);
+        reply.kind = Reply::Kind::OtherUser;
+        return reply;
+    }
+    QLocalSocket socket;
+    socket.setSocketDescriptor(descriptor);
     socket.write(kRequest);
     QByteArray answer;
     while (answer.size() < kAnswer.size() && socket.waitForReadyRead(int(deadline.remainingTime()))) {
         answer += socket.readAll();
     }
-    return answer.startsWith(kAnswer);
+    reply.kind = answer.startsWith(kAnswer) ? Reply::Kind::CameForward : Reply::Kind::Silent;
+    return reply;
 }

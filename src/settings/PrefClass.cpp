@@ -44,7 +44,7 @@ void TellSaveFailure(const QString& path, const QString& reason) {
                        "The guide goes on with your choices, but they are lost when Orvalentique quits.")
             .arg(path, reason));
 }
-// Read once, at start, so told once; the file is then kept as it is (see SavePrefMethod).
+// Read once, at start, so told once; the file is then kept as it is for the run (see SavePrefMethod).
 void TellReadFailure(const QString& path, const QString& reason) {
     std::fprintf(stderr,
                  "orvalentique: cannot read the settings from %s (%s); starting with the default settings, and the file "
@@ -53,13 +53,21 @@ void TellReadFailure(const QString& path, const QString& reason) {
     Dialogs::Current().ShowNotice(
         QStringLiteral("Orvalentique cannot read its settings from\n%1\n\n%2.\n\n"
                        "Orvalentique starts with its default settings, and the file is kept as it is: your changes "
-                       "are not saved while it cannot be read.")
+                       "are not saved until Orvalentique starts again and can read it.")
             .arg(path, reason));
 }
 }  // namespace
 
 void PrefClass::SavePrefMethod() const {
     const auto file = SpecialFolder::Preferences()->Child(FileName);
+    // Made readable meanwhile (the user mended its permissions), the file would be replaced by the
+    // defaults and this run's changes, and what it stored would be lost.
+    if (keepsUnreadFile_) {
+        TellSaveFailure(QDir::toNativeSeparators(file->NativePath()),
+                        QStringLiteral("It could not be read when Orvalentique started, so it is kept as it is until "
+                                       "Orvalentique starts again"));
+        return;
+    }
     const auto stream = file->CreateBinaryFile(QStringLiteral("PREF"));
     stream->WritePString(GuideType.toLatin1());
     for (const int32_t field : {ShadeColor, ShadeReadingHeight, UnderlineColor, UnderlineType, RectangleColor,
@@ -74,7 +82,9 @@ void PrefClass::SavePrefMethod() const {
 void PrefClass::ReadPrefMethod() {
     SetDefaults();
     const auto file = SpecialFolder::Preferences()->Child(FileName);
+    keepsUnreadFile_ = false;
     if (const auto reason = file->UnreadableReason()) {
+        keepsUnreadFile_ = true;
         TellReadFailure(QDir::toNativeSeparators(file->NativePath()), *reason);
         return;
     }

@@ -27,7 +27,8 @@ public:
     // Writes the whole record to the preferences file. A failed write leaves the previous file
     // whole; the first failure of the run is told on stderr and in a message that does not wait
     // for the user, and the record in memory stays as it is. A file that cannot be read is never
-    // replaced: the save fails.
+    // replaced: the save fails, and so does every save of a record whose ReadPrefMethod could not
+    // read the file, even once the file can be read.
     void SavePrefMethod() const;
     // Applies the defaults, then reads the preferences file when there is one. Fields that a
     // short or damaged file does not reach keep their values; anything but a regular file reads
@@ -47,4 +48,7 @@ private:
     void SetDefaults();
     void ReadRecord(BinaryStream& stream);
     void KeepWithinRanges();
+
+    // The file was there but could not be read, so what it stores is not in this record.
+    bool keepsUnreadFile_ = false;
 };

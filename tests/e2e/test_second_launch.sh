@@ -2,10 +2,11 @@
 # One copy runs per user and display. A second launch on the same display (from the desktop's
 # application menu, say) asks the running program to come forward and exits with status 0 once it
 # has: one process, one tray icon, one guide, and the preferences file is not written again. A
-# launch on another display of the same user (a second session: the same runtime folder) runs there.
-# A launch whose running copy does not answer (stopped, hung) says so in one line and fails. A
-# launch killed as it starts to listen leaves nothing behind in the runtime folder. Where the runtime
-# folder cannot hold the lock (read-only), a private folder of the user's does.
+# launch on another display of the same user (a second session) runs there. A launch whose running
+# copy does not answer (stopped, hung) says so in one line and fails. A launch killed as it starts
+# to listen leaves nothing behind, and the next one runs. The copies meet through nothing on disk:
+# emptying the runtime and cache folders while a copy runs, or launching with other or no XDG
+# folders, still meets it, and a hand-over prints nothing.
 source "$(dirname "$0")/lib.sh"
 start_desktop
 
@@ -89,7 +90,7 @@ kill -CONT "$stopped"
   fail "expected a plain failure status, got $LAUNCH_STATUS; stderr: $(_e2e_head "$LAUNCH_ERR")"
 assert_eq 1 "$(wc -l <"$LAUNCH_ERR")" "lines on stderr ($(_e2e_head "$LAUNCH_ERR"))"
 assert_true "the line does not say the running copy does not answer: $(cat "$LAUNCH_ERR")" \
-  grep -qF "already running on the display $DISPLAY (process $stopped, lock file $XDG_RUNTIME_DIR/orvalentique-$DISPLAY.lock) but does not answer" "$LAUNCH_ERR"
+  grep -qF "already running on the display $DISPLAY (process $stopped) but does not answer" "$LAUNCH_ERR"
 assert_app_running "the stopped program ended"
 
 stop_app
@@ -108,9 +109,9 @@ else
       </dev/null >/dev/null 2>"$TEST_RESULTS/killed-$round.err" &
     wait $! 2>/dev/null || status=$?
     assert_eq 137 "$status" "round $round: the launch's exit status (a kill)"
-    grep -qF "sun_path=\"$XDG_RUNTIME_DIR/" "$trace" || fail "round $round: the kill did not come as it listened: $(cat "$trace")"
+    grep -qF "sun_path=@\"orvalentique-" "$trace" || fail "round $round: the kill did not come as it listened: $(cat "$trace")"
   done
-  assert_eq "" "$(find "$XDG_RUNTIME_DIR" -mindepth 1 -name '.*')" "hidden files left in the runtime folder"
+  assert_eq "" "$(find "$XDG_RUNTIME_DIR" "$XDG_CACHE_HOME" -mindepth 1 2>/dev/null)" "files left in the runtime and cache folders"
   launch_app
   wait_until '[[ -n "$(tray_icon)" ]]' 5 || fail "the next launch did not run (stderr: $(_e2e_head "$APP_STDERR"))"
   launch_again after-kills
@@ -119,20 +120,33 @@ else
   assert_not_signalled
 fi
 
-begin_case "a read-only runtime folder: the copy keeps to one copy in a private folder of the user's"
-readonly_runtime=$E2E_TMP/readonly-runtime
-mkdir -p "$readonly_runtime"
-if ! mount -t tmpfs -o size=64k,mode=0700 tmpfs "$readonly_runtime" 2>/dev/null; then
-  note "SKIP: cannot mount a tmpfs here (needs root); a read-only runtime folder is not tried"
-else
-  on_cleanup "umount '$readonly_runtime'"
-  mount -o remount,ro "$readonly_runtime"
-  launch_app XDG_RUNTIME_DIR="$readonly_runtime"
-  wait_until '[[ -n "$(tray_icon)" ]]' 5 || fail "no icon docked in the tray (stderr: $(_e2e_head "$APP_STDERR"))"
-  launch_again readonly-runtime XDG_RUNTIME_DIR="$readonly_runtime"
-  expect_handed_over readonly-runtime
-  assert_file_exists "$XDG_CACHE_HOME/orvalentique/orvalentique-$DISPLAY.lock" "the lock in the private folder"
-  assert_eq 0 "$(wc -l <"$APP_STDERR")" "lines on stderr ($(_e2e_head "$APP_STDERR"))"
-  stop_app
-  assert_not_signalled
-fi
+# Cleaners of temporary and cache folders remove whatever is in them; a launch from a terminal or a
+# script may have other XDG folders, or none, than the one from the desktop's menu.
+begin_case "a copy started without a runtime folder: Qt's warning at most once"
+launch_app XDG_RUNTIME_DIR=
+wait_until '[[ -n "$(tray_icon)" ]]' 5 || fail "no icon docked in the tray (stderr: $(_e2e_head "$APP_STDERR"))"
+(($(wc -l <"$APP_STDERR") <= 1)) || fail "lines on stderr: $(_e2e_head "$APP_STDERR")"
+
+begin_case "emptying the runtime and cache folders leaves launches meeting the running copy"
+find "$XDG_RUNTIME_DIR" "$XDG_CACHE_HOME" -mindepth 1 -delete 2>/dev/null || true
+launch_again after-cleaning
+expect_handed_over after-cleaning
+assert_eq "" "$(cat "$LAUNCH_ERR")" "the launch's stderr"
+
+begin_case "launches with other, relative or no XDG folders meet the running copy and print nothing"
+launches_folder=$E2E_TMP/launches-folder
+mkdir -p "$launches_folder"
+pushd "$launches_folder" >/dev/null
+round=0
+for environment in "XDG_RUNTIME_DIR=$XDG_RUNTIME_DIR" "XDG_RUNTIME_DIR=" "XDG_RUNTIME_DIR=/tmp" \
+  "XDG_RUNTIME_DIR=run XDG_CACHE_HOME=cache"; do
+  round=$((round + 1))
+  # shellcheck disable=SC2086 # one word per variable
+  launch_again "environment-$round" $environment
+  expect_handed_over "environment-$round ($environment)"
+  assert_eq "" "$(cat "$LAUNCH_ERR")" "the stderr of the launch with $environment"
+done
+popd >/dev/null
+assert_eq "" "$(find "$launches_folder" -mindepth 1)" "files made in the launches' working folder"
+stop_app
+assert_not_signalled

@@ -193,6 +193,39 @@ TEST_F(X11StackingCheck, AWindowManagersOwnWindowsStayAboveItsFramesBelow) {
     EXPECT_TRUE(JustAbove(other, guide, second)) << "the frame reported later";
 }
 
+// A window manager that owns no selection is known by the window it names on the root, which names
+// itself too. A name on the root alone (left there by a window manager that has gone, or put there
+// by anyone) is not believed: that client's ordinary windows are applications, under the guide.
+TEST_F(X11StackingCheck, AWindowManagerNamedOnTheRootIsBelievedOnlyWhereItsWindowNamesItself) {
+    const auto atom = [this](const char* name) {
+        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+            own.get(), xcb_intern_atom(own.get(), 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
+        const xcb_atom_t atom = reply->atom;
+        std::free(reply);
+        return atom;
+    };
+    const xcb_atom_t check = atom("_NET_SUPPORTING_WM_CHECK");
+    for (const bool namesItself : {true, false}) {
+        SCOPED_TRACE(namesItself ? "the check window names itself" : "only the root names it");
+        Client manager;
+        const xcb_window_t checkWindow = manager.Window(manager.Root(), true, false);
+        for (const xcb_window_t named : {manager.Root(), namesItself ? checkWindow : xcb_window_t(XCB_WINDOW_NONE)}) {
+            if (named == XCB_WINDOW_NONE) continue;
+            xcb_change_property(manager.get(), XCB_PROP_MODE_REPLACE, named, check, XCB_ATOM_WINDOW, 32, 1, &checkWindow);
+        }
+        const xcb_window_t ordinary = manager.Window(manager.Root(), false, true);
+        Watch();
+        Place();
+        if (namesItself) {
+            EXPECT_EQ(Stack(other).back(), ordinary) << "the window manager's own window";
+        } else {
+            EXPECT_TRUE(JustAbove(other, guide, ordinary)) << "a window of a client that is no window manager";
+        }
+        xcb_delete_property(manager.get(), manager.Root(), check);
+        manager.Sync();
+    }
+}
+
 // As the X server goes away (at the end of a session) it closes its clients one by one: the
 // compositing manager's selection goes while the display no longer answers, which is no desktop
 // without a compositing manager.

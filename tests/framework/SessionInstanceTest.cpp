@@ -1,6 +1,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <pwd.h>
+#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -11,12 +11,8 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QFile>
-#include <QFileInfo>
-#include <QProcess>
 #include <QProcessEnvironment>
 #include <QSocketNotifier>
-#include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -24,19 +20,24 @@
 #include <atomic>
 #include <chrono>
 #include <csignal>
+#include <cstddef>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <future>
+#include <iostream>
 
 #include "framework/HandOver.h"
 #include "framework/SessionInstance.h"
-#include "framework/SessionLock.h"
 
 namespace {
 using Outcome = SessionInstance::Outcome;
 
-// Each test has a user of its own: its own runtime folder and its own cache folder.
+// A user of the machine's besides the one running the tests; only root may act as them.
+constexpr uid_t kOtherUser = 65534;
+
+// Each test has a runtime folder and a cache folder of its own, and names of its own: tests run
+// side by side, and the names the copies meet under are the whole machine's.
 class SessionInstanceTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -45,14 +46,11 @@ protected:
         qputenv("XDG_CACHE_HOME", cache.path().toLocal8Bit());
     }
     void TearDown() override {
-        for (const char* variable : {"XDG_RUNTIME_DIR", "XDG_CACHE_HOME", "TMPDIR"}) {
+        for (const char* variable : {"XDG_RUNTIME_DIR", "XDG_CACHE_HOME"}) {
             qputenv(variable, previous.value(variable).toLocal8Bit());
             if (!previous.contains(variable)) qunsetenv(variable);
         }
     }
-
-    QString InRuntime(const QString& name) const { return QDir(runtime.path()).filePath(name); }
-    QString InPrivateFolder(const QString& name) const { return QDir(cache.path()).filePath("app/" + name); }
 
     // A launch claims on a thread of its own, as it would in a process of its own, while this
     // thread's event loop serves the running copy. Notes how often the running copy had come
@@ -77,13 +75,15 @@ protected:
 
     // The next launch becomes the running copy; the one after it is handed over.
     void ExpectTheNextLaunchRunsAndHearsOfTheOneAfter() {
-        SessionInstance next(QStringLiteral("app"), ":0");
+        SessionInstance next(app, ":0");
         ASSERT_EQ(next.Claim(ComeForward()), Outcome::ThisCopyRuns);
-        SessionInstance later(QStringLiteral("app"), ":0");
+        EXPECT_EQ(next.Problem().toStdString(), "");
+        SessionInstance later(app, ":0");
         EXPECT_EQ(Launch(later), Outcome::HandedOver);
         EXPECT_EQ(cameForwardWhenAnswered, 1);
     }
 
+    const QString app = QStringLiteral("app%1").arg(::getpid());
     std::atomic<int> cameForward = 0;
     std::atomic<int> cameForwardWhenAnswered = 0;
     QTemporaryDir runtime;
@@ -96,11 +96,36 @@ int OpenFiles() {
     return int(std::distance(std::filesystem::directory_iterator("/proc/self/fd"), std::filesystem::directory_iterator()));
 }
 
-sockaddr_un SocketAddress(const QString& path) {
+// The address of the socket the copies meet at: an abstract name is as long as the address says.
+struct Address {
     sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    std::strncpy(address.sun_path, QFile::encodeName(path).constData(), sizeof address.sun_path - 1);
-    return address;
+    socklen_t length = 0;
+    const sockaddr* get() const { return reinterpret_cast<const sockaddr*>(&address); }
+};
+Address AddressOf(const SessionInstance& session) {
+    Address meeting;
+    meeting.address.sun_family = AF_UNIX;
+    const QByteArray& name = session.MeetingName();
+    std::memcpy(meeting.address.sun_path + 1, name.constData(), name.size());
+    meeting.length = socklen_t(offsetof(sockaddr_un, sun_path) + 1 + name.size());
+    return meeting;
+}
+
+// In a child process, takes the user given (when it is not this process's) and returns only in
+// the parent, with the child's process number; the child runs what it was given, then ends.
+pid_t AsUser(uid_t user, const std::function<int()>& child) {
+    const pid_t forked = fork();
+    if (forked != 0) return forked;
+    if (user != geteuid() && (setresgid(user, user, user) != 0 || setresuid(user, user, user) != 0)) _exit(100);
+    _exit(child());
+}
+
+// Waits, serving the running copy meanwhile, until the child ends; its exit status.
+int ExitStatus(pid_t child) {
+    int status = -1;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return waitpid(child, &status, WNOHANG) == child; }, 10000))
+        << "the child never ended";
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 // Sets the soft limit of open files for as long as it lives.
@@ -125,11 +150,11 @@ TEST_F(SessionInstanceTest, ALaterLaunchIsAnsweredOnceTheRunningCopyHasComeForwa
         QTest::qWait(300);
         ++cameForward;
     };
-    SessionInstance running(QStringLiteral("app"), ":0");
+    SessionInstance running(app, ":0");
     ASSERT_EQ(running.Claim(comeForwardSlowly), Outcome::ThisCopyRuns);
     EXPECT_EQ(running.Problem(), QString());
     for (int launch = 1; launch <= 2; ++launch) {
-        SessionInstance later(QStringLiteral("app"), ":0");
+        SessionInstance later(app, ":0");
         EXPECT_EQ(Launch(later), Outcome::HandedOver) << "launch " << launch;
         EXPECT_EQ(cameForwardWhenAnswered, launch);
         EXPECT_EQ(later.Problem(), QString());
@@ -143,145 +168,138 @@ TEST_F(SessionInstanceTest, ALaunchThatGaveUpLeavesTheRunningCopyAsItWas) {
         if (cameForward == 0) QTest::qWait(SessionInstance::kAnswerTimeoutMs + 500);
         ++cameForward;
     };
-    SessionInstance running(QStringLiteral("app"), ":0");
+    SessionInstance running(app, ":0");
     ASSERT_EQ(running.Claim(slowTheFirstTime), Outcome::ThisCopyRuns);
-    SessionInstance impatient(QStringLiteral("app"), ":0");
+    SessionInstance impatient(app, ":0");
     EXPECT_EQ(Launch(impatient), Outcome::NoAnswer);
-    SessionInstance later(QStringLiteral("app"), ":0");
+    SessionInstance later(app, ":0");
     EXPECT_EQ(Launch(later), Outcome::HandedOver);
     EXPECT_EQ(cameForwardWhenAnswered, 2);
 }
 
 TEST_F(SessionInstanceTest, EverySpellingOfTheDisplayMeetsTheRunningCopyAndOtherDisplaysRunBesideIt) {
-    SessionInstance running(QStringLiteral("app"), ":0");
+    SessionInstance running(app, ":0");
     ASSERT_EQ(running.Claim(ComeForward()), Outcome::ThisCopyRuns);
     for (const char* same : {":0", ":0.0", "unix:0", "unix:0.1"}) {
-        SessionInstance later(QStringLiteral("app"), same);
+        SessionInstance later(app, same);
         EXPECT_EQ(Launch(later), Outcome::HandedOver) << same;
     }
     EXPECT_EQ(cameForward, 4);
     for (const char* other : {":1", "otherhost:0", "localhost:0"}) {
-        SessionInstance beside(QStringLiteral("app"), other);
+        SessionInstance beside(app, other);
         EXPECT_EQ(beside.Claim({}), Outcome::ThisCopyRuns) << other;
     }
 }
 
-// Whatever a display's name holds, the lock and the socket are short names in the runtime folder
-// itself, and distinct names keep distinct files.
-TEST_F(SessionInstanceTest, AnyDisplayNameMakesShortFilesInTheRuntimeFolder) {
+// Whatever a display's name holds, its copy meets under a name of its own that a socket can have,
+// and nothing is made on disk.
+TEST_F(SessionInstanceTest, AnyDisplayNameMeetsUnderADistinctNameAndMakesNoFile) {
     const QByteArray longHost = QByteArray(200, 'h');
     std::vector<std::unique_ptr<SessionInstance>> running;
     for (const QByteArray& display : {QByteArray("../../escape"), QByteArray("a/b:0"), QByteArray("%41:0"),
                                       QByteArray("A:0"), longHost + "1:0", longHost + "2:0"}) {
-        running.push_back(std::make_unique<SessionInstance>(QStringLiteral("app"), display));
+        running.push_back(std::make_unique<SessionInstance>(app, display));
         EXPECT_EQ(running.back()->Claim({}), Outcome::ThisCopyRuns) << display.constData();
         EXPECT_EQ(running.back()->Problem(), QString()) << display.constData();
+        EXPECT_LE(running.back()->MeetingName().size(), 107) << display.constData();
     }
-    const QStringList files = QDir(runtime.path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
-    EXPECT_EQ(files.size(), 12) << files.join(' ').toStdString();
-    for (const QString& file : files) {
-        EXPECT_TRUE(file.startsWith(QLatin1String("app-"))) << file.toStdString();
-        EXPECT_LE(file.size(), 48) << file.toStdString();
+    for (const QTemporaryDir* folder : {&runtime, &cache}) {
+        EXPECT_EQ(QDir(folder->path()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot),
+                  QStringList());
     }
 }
 
-TEST_F(SessionInstanceTest, OnceTheRunningCopyEndsTheNextLaunchRuns) {
+// The copy may have started a program that outlives it.
+TEST_F(SessionInstanceTest, OnceTheRunningCopyEndsTheNextLaunchRunsThoughAProgramItStartedRunsOn) {
+    pid_t started = 0;
     {
-        SessionInstance ended(QStringLiteral("app"), ":0");
+        SessionInstance ended(app, ":0");
         ASSERT_EQ(ended.Claim({}), Outcome::ThisCopyRuns);
+        char program[] = "sleep";
+        char seconds[] = "60";
+        char* arguments[] = {program, seconds, nullptr};
+        ASSERT_EQ(posix_spawnp(&started, program, nullptr, nullptr, arguments, environ), 0);
     }
     ExpectTheNextLaunchRunsAndHearsOfTheOneAfter();
+    kill(started, SIGKILL);
+    waitpid(started, nullptr, 0);
 }
 
-// A copy that crashed, or a launch killed before it wrote its lock file, leaves the file behind
-// with whatever it holds, and a socket file too. Only a copy that runs holds the lock, so none of
-// it keeps the next launch waiting.
-TEST_F(SessionInstanceTest, NoLockFileThatNoCopyHoldsKeepsALaunchWaitingWhateverItHolds) {
-    QProcess crashed;
-    crashed.start(QStringLiteral("true"), {});
-    ASSERT_TRUE(crashed.waitForStarted());
-    const qint64 crashedId = crashed.processId();
-    ASSERT_TRUE(crashed.waitForFinished());
-    const QByteArray host = QSysInfo::machineHostName().toUtf8();
-    const QByteArray application = QCoreApplication::applicationFilePath().section('/', -1).toUtf8();
-    const std::vector<std::pair<const char*, QByteArray>> leftLocks = {
-        {"a crashed copy's", QByteArray::number(crashedId) + "\napp\n" + host + "\n"},
-        {"empty", {}},
-        {"garbage", QByteArrayLiteral("\xff\xfe\x00 not a number\n")},
-        {"a live process's", QByteArray::number(QCoreApplication::applicationPid()) + "\n" + application + "\n" + host + "\n"},
-    };
-    for (const auto& [name, contents] : leftLocks) {
+// Launches meet the running copy whatever their environment, and whatever became of the folders
+// (cleaners of temporary and cache folders remove anything in them). Qt has nothing to say.
+TEST_F(SessionInstanceTest, NoEnvironmentAndNoFolderKeepsALaunchFromTheRunningCopy) {
+    static QStringList qtMessages;
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& message) { qtMessages << message; });
+    SessionInstance running(app, ":0");
+    ASSERT_EQ(running.Claim(ComeForward()), Outcome::ThisCopyRuns);
+    QTemporaryDir elsewhere;
+    int launches = 0;
+    for (const auto& [name, spoil] : std::vector<std::pair<const char*, std::function<void()>>>{
+             {"the runtime and cache folders removed", [&] { EXPECT_TRUE(runtime.remove() && cache.remove()); }},
+             {"no runtime folder", [] { qunsetenv("XDG_RUNTIME_DIR"); }},
+             {"an empty runtime folder", [] { qputenv("XDG_RUNTIME_DIR", ""); }},
+             {"relative folders",
+              [] {
+                  qputenv("XDG_RUNTIME_DIR", "run");
+                  qputenv("XDG_CACHE_HOME", "cache");
+              }},
+             {"another runtime folder", [&] { qputenv("XDG_RUNTIME_DIR", elsewhere.path().toLocal8Bit()); }}}) {
         SCOPED_TRACE(name);
-        QFile lock(InRuntime(QStringLiteral("app-:0.lock")));
-        ASSERT_TRUE(lock.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        lock.write(contents);
-        lock.close();
-        QFile socket(InRuntime(QStringLiteral("app-:0.socket")));
-        ASSERT_TRUE(socket.open(QIODevice::WriteOnly));
-        socket.close();
-
-        QElapsedTimer waited;
-        waited.start();
-        ExpectTheNextLaunchRunsAndHearsOfTheOneAfter();
-        EXPECT_LT(waited.elapsed(), 1000);
-        cameForward = 0;
+        spoil();
+        SessionInstance later(app, ":0");
+        EXPECT_EQ(Launch(later), Outcome::HandedOver);
+        EXPECT_EQ(cameForwardWhenAnswered, ++launches);
+        EXPECT_EQ(later.Problem().toStdString(), "");
     }
+    EXPECT_FALSE(QDir(QStringLiteral("run")).exists() || QDir(QStringLiteral("cache")).exists());
+    qInstallMessageHandler(nullptr);
+    EXPECT_EQ(qtMessages.join(QLatin1Char('\n')).toStdString(), "");
 }
 
-// A launch waits on the lock file it opened. Meanwhile that file is removed (as a cleaner of
-// temporary folders might), another copy makes a new one, takes it and starts, and the first holder
-// ends: the waiting launch could now lock the removed file, which no one else sees, and must not
-// run beside the new copy.
-TEST_F(SessionInstanceTest, ALockFileRemovedWhileALaunchWaitsLeavesOneCopy) {
-    const QString lockPath = InRuntime(QStringLiteral("app-:0.lock"));
-    auto firstHolder = std::make_unique<SessionLock>(lockPath);
-    ASSERT_EQ(firstHolder->TryLock(), SessionLock::Outcome::Taken);
-    SessionLock newer(lockPath);
-    HandOver newerListening(ComeForward());
-    QTimer::singleShot(300, [&] {
-        ASSERT_TRUE(QFile::remove(lockPath));
-        EXPECT_EQ(newer.TryLock(), SessionLock::Outcome::Taken);
-        firstHolder.reset();
+// A copy that is starting holds its name a moment before it listens, and one that is ending holds
+// it a moment after: the launch tries again, and runs once the name is free.
+TEST_F(SessionInstanceTest, ANameHeldByNoListenerKeepsTheLaunchTryingUntilItIsFree) {
+    SessionInstance later(app, ":0");
+    const Address meeting = AddressOf(later);
+    const int holder = socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_EQ(bind(holder, meeting.get(), meeting.length), 0);
+    std::atomic<bool> freed = false;
+    QTimer::singleShot(500, [&] {
+        freed = true;
+        close(holder);
     });
-    QTimer::singleShot(800, [&] { EXPECT_TRUE(newerListening.Listen(InRuntime(QStringLiteral("app-:0.socket")))); });
-    SessionInstance waiting(QStringLiteral("app"), ":0");
-    EXPECT_EQ(Launch(waiting), Outcome::HandedOver);
-    EXPECT_EQ(cameForwardWhenAnswered, 1);
+    std::atomic<bool> freedWhenRun = false;
+    std::future<Outcome> claimed = std::async(std::launch::async, [&] {
+        const Outcome outcome = later.Claim({});
+        freedWhenRun = freed.load();
+        return outcome;
+    });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return claimed.wait_for(std::chrono::seconds(0)) == std::future_status::ready; },
+                                SessionInstance::kAnswerTimeoutMs + 5000));
+    EXPECT_EQ(claimed.get(), Outcome::ThisCopyRuns);
+    EXPECT_TRUE(freedWhenRun) << "the launch ran while the name was held";
+    EXPECT_EQ(later.Problem().toStdString(), "");
 }
 
-// The running copy takes its lock a moment before it listens.
-TEST_F(SessionInstanceTest, ALaunchTriesAgainUntilTheRunningCopyListens) {
-    SessionLock starting(InRuntime(QStringLiteral("app-:0.lock")));
-    ASSERT_EQ(starting.TryLock(), SessionLock::Outcome::Taken);
-    HandOver listening(ComeForward());
-    QTimer::singleShot(500, [&] { EXPECT_TRUE(listening.Listen(InRuntime(QStringLiteral("app-:0.socket")))); });
-    SessionInstance later(QStringLiteral("app"), ":0");
-    EXPECT_EQ(Launch(later), Outcome::HandedOver);
-    EXPECT_EQ(cameForwardWhenAnswered, 1);
-}
-
-// A copy that is stopped or hung holds its lock, and the system still takes connections for it
+// A copy that is stopped or hung holds its name, and the system still takes connections for it
 // until its queue is full; beyond that it takes none. Either way the launch gives up in time, says
-// why in one line, and Qt has nothing to say.
+// why in one line, naming the copy where the system told who it is, and Qt has nothing to say.
 TEST_F(SessionInstanceTest, ALaunchThatGetsNoAnswerFailsInTimeAndNamesTheRunningCopy) {
     static QStringList qtMessages;
     qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& message) { qtMessages << message; });
     for (const bool queueFull : {false, true}) {
         SCOPED_TRACE(queueFull ? "queue full" : "connection taken");
-        SessionLock holder(InRuntime(QStringLiteral("app-:0.lock")));
-        ASSERT_EQ(holder.TryLock(), SessionLock::Outcome::Taken);
-        const QString socketPath = InRuntime(QStringLiteral("app-:0.socket"));
+        SessionInstance later(app, ":0.0");
+        const Address meeting = AddressOf(later);
         const int listening = socket(AF_UNIX, SOCK_STREAM, 0);
-        sockaddr_un address = SocketAddress(socketPath);
-        ASSERT_EQ(bind(listening, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        ASSERT_EQ(bind(listening, meeting.get(), meeting.length), 0);
         ASSERT_EQ(listen(listening, 0), 0);
         std::vector<int> queued;
         while (queueFull) {
             queued.push_back(socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0));
-            if (connect(queued.back(), reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) break;
+            if (connect(queued.back(), meeting.get(), meeting.length) != 0) break;
         }
 
-        SessionInstance later(QStringLiteral("app"), ":0.0");
         QElapsedTimer waited;
         waited.start();
         const std::clock_t processorBefore = std::clock();
@@ -290,116 +308,92 @@ TEST_F(SessionInstanceTest, ALaunchThatGetsNoAnswerFailsInTimeAndNamesTheRunning
         EXPECT_GE(waited.elapsed(), SessionInstance::kAnswerTimeoutMs - 100);
         EXPECT_LE(waited.elapsed(), SessionInstance::kAnswerTimeoutMs + 1000);
         EXPECT_LT(double(std::clock() - processorBefore) / CLOCKS_PER_SEC, 1.0) << "the launch waits, not spins";
+        const QString process = queueFull ? QString() : QStringLiteral(" (process %1)").arg(getpid());
         EXPECT_EQ(later.Problem().toStdString(),
-                  QStringLiteral("a copy is already running on the display :0.0 (process %1, lock file %2) but does not "
-                                 "answer; end that copy or wait for it, then launch again")
-                      .arg(QCoreApplication::applicationPid())
-                      .arg(holder.Path())
+                  QStringLiteral("a copy is already running on the display :0.0%1 but does not answer; end that copy "
+                                 "or wait for it, then launch again")
+                      .arg(process)
                       .toStdString());
         EXPECT_EQ(qtMessages.join(QLatin1Char('\n')).toStdString(), "");
 
         for (const int queuedSocket : queued) close(queuedSocket);
         close(listening);
-        QFile::remove(socketPath);
     }
     qInstallMessageHandler(nullptr);
 }
 
-// Something the program does not remove stands in the socket's place.
-TEST_F(SessionInstanceTest, ACopyThatCannotListenSaysSoAndRuns) {
-    ASSERT_TRUE(QDir(runtime.path()).mkpath(QStringLiteral("app-:0.socket/kept")));
-    SessionInstance running(QStringLiteral("app"), ":0");
-    EXPECT_EQ(running.Claim({}), Outcome::ThisCopyRuns);
-    EXPECT_TRUE(running.Problem().startsWith(QStringLiteral("cannot listen at %1 (").arg(InRuntime("app-:0.socket"))))
-        << running.Problem().toStdString();
-}
-
-TEST_F(SessionInstanceTest, UsersWithOtherRuntimeFoldersDoNotMeet) {
-    SessionInstance first(QStringLiteral("app"), ":0");
-    ASSERT_EQ(first.Claim({}), Outcome::ThisCopyRuns);
-    QTemporaryDir otherUser;
-    qputenv("XDG_RUNTIME_DIR", otherUser.path().toLocal8Bit());
-    SessionInstance second(QStringLiteral("app"), ":0");
-    EXPECT_EQ(second.Claim({}), Outcome::ThisCopyRuns);
-}
-
-// A folder under the temporary folder, deep enough that a socket's path there is too long.
-QString DeepFolder(const QString& under) {
-    QDir deep(under);
-    const QString part(40, QLatin1Char('d'));
-    for (int level = 0; level < 3; ++level) {
-        EXPECT_TRUE(deep.mkdir(part));
-        EXPECT_TRUE(deep.cd(part));
-    }
-    EXPECT_TRUE(QFile::setPermissions(deep.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
-    return deep.path();
-}
-
-// Where the runtime folder cannot hold the lock and the socket, a private folder of the user's own
-// in the cache folder does, and later launches meet the running copy there.
-TEST_F(SessionInstanceTest, WhereTheRuntimeFolderCannotServeAPrivateFolderKeepsOneCopy) {
-    QTemporaryDir temporary;
-    const auto noRuntimeFolder = [&] {
-        // Qt's own runtime folder under the temporary folder, made first by someone else.
-        qunsetenv("XDG_RUNTIME_DIR");
-        qputenv("TMPDIR", temporary.path().toLocal8Bit());
-        const QString taken = QDir(temporary.path()).filePath(QStringLiteral("runtime-") + getpwuid(geteuid())->pw_name);
-        ASSERT_TRUE(QDir().mkdir(taken));
-        if (geteuid() == 0) {
-            ASSERT_EQ(chown(QFile::encodeName(taken).constData(), 65534, 65534), 0);
-        } else {
-            ASSERT_TRUE(QDir().rmdir(taken) && QFile(taken).open(QIODevice::WriteOnly));
-        }
+// Only a launch of the user's that asks is answered; the user's own launch is there to show that
+// the others would be heard if they were believed.
+TEST_F(SessionInstanceTest, OnlyTheUsersOwnRequestBringsTheRunningCopyForward) {
+    SessionInstance running(app, ":0");
+    ASSERT_EQ(running.Claim(ComeForward()), Outcome::ThisCopyRuns);
+    const Address meeting = AddressOf(running);
+    struct Case {
+        const char* name;
+        uid_t user;
+        QByteArray sent;
+        bool answered;
     };
-    const auto tooLongForASocket = [&] { qputenv("XDG_RUNTIME_DIR", DeepFolder(temporary.path()).toLocal8Bit()); };
-    // Where a read-only runtime folder would fail too; it holds even for root, who may write anywhere.
-    const auto lockCannotBeMade = [&] { ASSERT_TRUE(QDir(runtime.path()).mkpath("app-:0.lock/kept")); };
-    for (const auto& [name, spoil] : std::vector<std::pair<const char*, std::function<void()>>>{
-             {"no runtime folder of the user's own", noRuntimeFolder},
-             {"a runtime path too long for a socket", tooLongForASocket},
-             {"a lock that cannot be made there", lockCannotBeMade}}) {
-        SCOPED_TRACE(name);
-        ASSERT_NO_FATAL_FAILURE(spoil());
-        {
-            SessionInstance running(QStringLiteral("app"), ":0");
-            ASSERT_EQ(running.Claim(ComeForward()), Outcome::ThisCopyRuns);
-            EXPECT_EQ(running.Problem().toStdString(), "");
-            EXPECT_TRUE(QFileInfo::exists(InPrivateFolder("app-:0.socket")));
-            EXPECT_EQ(std::filesystem::status(InPrivateFolder({}).toStdString()).permissions(),
-                      std::filesystem::perms::owner_all);
-            SessionInstance later(QStringLiteral("app"), ":0");
-            EXPECT_EQ(Launch(later), Outcome::HandedOver);
+    for (const Case& connection : {Case{"the user's request", geteuid(), "launched again\n", true},
+                                   Case{"anything else", geteuid(), "launched again!", false},
+                                   Case{"another user's request", kOtherUser, "launched again\n", false}}) {
+        SCOPED_TRACE(connection.name);
+        if (connection.user != geteuid() && geteuid() != 0) {
+            std::cout << "SKIP " << connection.name << ": only root may connect as another user\n";
+            continue;
         }
-        qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
-        QDir(runtime.path()).removeRecursively();
-        QDir().mkpath(runtime.path());
+        cameForward = 0;
+        // Exit status 0: closed unanswered; 1: answered; anything else: could not ask.
+        const pid_t launch = AsUser(connection.user, [&] {
+            const int socketToCopy = socket(AF_UNIX, SOCK_STREAM, 0);
+            if (connect(socketToCopy, meeting.get(), meeting.length) != 0) return 2;
+            // The copy may have closed already: that is no answer.
+            if (send(socketToCopy, connection.sent.constData(), connection.sent.size(), MSG_NOSIGNAL) < 0) {
+                return errno == EPIPE || errno == ECONNRESET ? 0 : 3;
+            }
+            char heard[64];
+            ssize_t count = 0;
+            for (ssize_t more; (more = read(socketToCopy, heard + count, sizeof heard - count)) > 0;) count += more;
+            return count > 0 && QByteArray(heard, count) == "came forward\n" ? 1 : 0;
+        });
+        EXPECT_EQ(ExitStatus(launch), connection.answered ? 1 : 0);
+        EXPECT_EQ(cameForward, connection.answered ? 1 : 0);
     }
 }
 
-// Neither the runtime folder nor the private folder can hold the lock: every launch runs, says why
-// in one line, and none leaves a lock file where it was started.
-TEST_F(SessionInstanceTest, WhereNoFolderCanServeEveryLaunchRunsAndSaysWhy) {
-    QTemporaryDir temporary;
-    const QString deep = DeepFolder(temporary.path());
-    qputenv("XDG_RUNTIME_DIR", deep.toLocal8Bit());
-    const QString notAFolder = QDir(temporary.path()).filePath(QStringLiteral("file"));
-    ASSERT_TRUE(QFile(notAFolder).open(QIODevice::WriteOnly));
-    qputenv("XDG_CACHE_HOME", notAFolder.toLocal8Bit());
-    const QString socketPath = deep + QStringLiteral("/app-:0.socket");
-    const QString expected =
-        QStringLiteral("cannot keep to one copy on the display :0: the path %1 is too long for a local socket (%2 bytes; "
-                       "at most 107); cannot make the private folder %3/app (Not a directory); this copy runs, and so "
-                       "may later launches")
-            .arg(socketPath)
-            .arg(QFile::encodeName(socketPath).size())
-            .arg(notAFolder);
-    SessionInstance first(QStringLiteral("app"), ":0");
-    EXPECT_EQ(first.Claim({}), Outcome::ThisCopyRuns);
-    EXPECT_EQ(first.Problem().toStdString(), expected.toStdString());
-    SessionInstance second(QStringLiteral("app"), ":0");
+// Any user may take any name first. Another user's process there is believed in nothing, however
+// it answers: every launch runs and says why.
+TEST_F(SessionInstanceTest, ANameHeldByAnotherUserIsNotBelievedAndEveryLaunchRunsAndSaysWhy) {
+    if (geteuid() != 0) GTEST_SKIP() << "only root may listen as another user";
+    SessionInstance launch(app, ":0");
+    const Address meeting = AddressOf(launch);
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t squatter = AsUser(kOtherUser, [&] {
+        const int listening = socket(AF_UNIX, SOCK_STREAM, 0);
+        if (bind(listening, meeting.get(), meeting.length) != 0 || listen(listening, 8) != 0) return 2;
+        (void)!write(ready[1], "!", 1);
+        for (int asked; (asked = accept(listening, nullptr, nullptr)) >= 0; close(asked)) {
+            (void)!send(asked, "came forward\n", 13, MSG_NOSIGNAL);
+        }
+        return 3;
+    });
+    char told = 0;
+    ASSERT_EQ(read(ready[0], &told, 1), 1) << "the other user could not take the name";
+    const QString expected = QStringLiteral("cannot keep to one copy on the display :0: @%1 is held by another user (user %2, "
+                                            "process %3); this copy runs, and so may later launches")
+                                 .arg(QString::fromUtf8(launch.MeetingName()))
+                                 .arg(kOtherUser)
+                                 .arg(squatter);
+    EXPECT_EQ(launch.Claim({}), Outcome::ThisCopyRuns);
+    EXPECT_EQ(launch.Problem().toStdString(), expected.toStdString());
+    SessionInstance second(app, ":0");
     EXPECT_EQ(second.Claim({}), Outcome::ThisCopyRuns);
     EXPECT_EQ(second.Problem().toStdString(), expected.toStdString());
-    EXPECT_TRUE(QDir().entryList({QStringLiteral("app*.lock")}).isEmpty());
+    kill(squatter, SIGKILL);
+    waitpid(squatter, nullptr, 0);
+    close(ready[0]);
+    close(ready[1]);
 }
 
 // Any process of the user's may connect and say nothing. Under the usual limit of 1,024 open files,
@@ -411,12 +405,12 @@ TEST_F(SessionInstanceTest, AFloodOfSilentConnectionsNeitherWearsOutTheRunningCo
     ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &limit), 0);
     if (limit.rlim_max < kFlood + 64) GTEST_SKIP() << "the flood needs more open files than this system allows";
     const OpenFilesLimit usual(1024);
-    SessionInstance running(QStringLiteral("app"), ":0");
+    SessionInstance running(app, ":0");
     ASSERT_EQ(running.Claim(ComeForward()), Outcome::ThisCopyRuns);
 
     // The flood comes from a process of its own, which may open more files, holds every connection
     // it made until it is ended, and tells through the pipe how many it made.
-    const sockaddr_un address = SocketAddress(InRuntime(QStringLiteral("app-:0.socket")));
+    const Address meeting = AddressOf(running);
     int told[2];
     ASSERT_EQ(pipe2(told, O_NONBLOCK), 0);
     const int openBefore = OpenFiles();
@@ -427,7 +421,7 @@ TEST_F(SessionInstanceTest, AFloodOfSilentConnectionsNeitherWearsOutTheRunningCo
         int connected = 0;
         for (int i = 0; i < kFlood; ++i) {
             const int connection = socket(AF_UNIX, SOCK_STREAM, 0);
-            if (connect(connection, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) ++connected;
+            if (connect(connection, meeting.get(), meeting.length) == 0) ++connected;
         }
         (void)!write(told[1], &connected, sizeof connected);
         pause();
@@ -445,14 +439,13 @@ TEST_F(SessionInstanceTest, AFloodOfSilentConnectionsNeitherWearsOutTheRunningCo
     EXPECT_EQ(connected, kFlood);
     EXPECT_LE(OpenFiles(), openBefore + HandOver::kMostUnasked);
 
-    SessionInstance later(QStringLiteral("app"), ":0");
+    SessionInstance later(app, ":0");
     QElapsedTimer waited;
     waited.start();
     EXPECT_EQ(Launch(later), Outcome::HandedOver);
     EXPECT_LT(waited.elapsed(), 1000);
-    // Besides the lock file the launch keeps open.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return OpenFiles() <= openBefore + 1; }, 3000))
-        << OpenFiles() - openBefore - 1 << " connections still open after 3 s";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return OpenFiles() <= openBefore; }, 3000))
+        << OpenFiles() - openBefore << " connections still open after 3 s";
 
     kill(flood, SIGKILL);
     waitpid(flood, nullptr, 0);
@@ -463,10 +456,9 @@ TEST_F(SessionInstanceTest, AFloodOfSilentConnectionsNeitherWearsOutTheRunningCo
 // With no file descriptor left, the copy cannot take a connection. It goes on listening, takes the
 // connections once there are descriptors again, and says so once a run.
 TEST_F(SessionInstanceTest, ARunningCopyLeftWithoutFileDescriptorsTakesLaunchesAgainAndSaysSoOnce) {
-    SessionInstance running(QStringLiteral("app"), ":0");
+    SessionInstance running(app, ":0");
     ASSERT_EQ(running.Claim(ComeForward()), Outcome::ThisCopyRuns);
-    const QString socketPath = InRuntime(QStringLiteral("app-:0.socket"));
-    const sockaddr_un address = SocketAddress(socketPath);
+    const Address meeting = AddressOf(running);
     testing::internal::CaptureStderr();
     for (int round = 1; round <= 2; ++round) {
         SCOPED_TRACE(round);
@@ -476,17 +468,17 @@ TEST_F(SessionInstanceTest, ARunningCopyLeftWithoutFileDescriptorsTakesLaunchesA
             for (int file; (file = dup(STDIN_FILENO)) >= 0;) taken.push_back(file);
             close(taken.back());
             taken.back() = socket(AF_UNIX, SOCK_STREAM, 0);
-            ASSERT_EQ(connect(taken.back(), reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+            ASSERT_EQ(connect(taken.back(), meeting.get(), meeting.length), 0);
             // Its try to take the connection.
             QTest::qWait(200);
             for (const int file : taken) close(file);
         }
-        SessionInstance later(QStringLiteral("app"), ":0");
+        SessionInstance later(app, ":0");
         EXPECT_EQ(Launch(later), Outcome::HandedOver);
         EXPECT_EQ(cameForwardWhenAnswered, round);
     }
     const std::string told = testing::internal::GetCapturedStderr();
     EXPECT_EQ(std::count(told.begin(), told.end(), '\n'), 1) << told;
-    EXPECT_EQ(told.rfind("orvalentique: cannot take a later launch's connection at " + socketPath.toStdString() + " for now (", 0), 0u)
+    EXPECT_EQ(told.rfind("orvalentique: cannot take a later launch's connection at @" + running.MeetingName().toStdString() + " for now (", 0), 0u)
         << told;
 }

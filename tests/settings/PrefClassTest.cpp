@@ -213,7 +213,7 @@ TEST_F(PrefClassTest, AFileNoOneMayWriteIsLeftWholeAndTheFailedSaveIsToldOnce) {
 
 // Unreadable for root too: a file that grants reading to nobody counts as unreadable for everyone,
 // as one that grants writing to nobody counts as read-only.
-TEST_F(PrefClassTest, AFileThatCannotBeReadIsToldAtStartAndNoSaveReplacesIt) {
+TEST_F(PrefClassTest, AFileThatCannotBeReadIsToldAtStartAndNoSaveOfTheRunReplacesIt) {
     for (const auto& [name, mode] : {std::pair{"no permissions", 0000}, {"write-only", 0200}}) {
         SCOPED_TRACE(name);
         PrefClass stored = ReadBack();
@@ -237,16 +237,27 @@ TEST_F(PrefClassTest, AFileThatCannotBeReadIsToldAtStartAndNoSaveReplacesIt) {
         EXPECT_TRUE(dialogs->notices[0].contains(PrefFilePath()) && dialogs->notices[0].contains("Permission denied"))
             << qPrintable(dialogs->notices[0]);
 
+        // Saves go on failing once the user has mended the permissions: the record never held what
+        // the file stores.
         testing::internal::CaptureStderr();
         record.GuideType = "Shade";
         record.SavePrefMethod();
-        const std::string toldAtSave = testing::internal::GetCapturedStderr();
-        EXPECT_NE(toldAtSave.find("cannot save the settings to " + PrefFilePath().toStdString() + " (Permission denied)"),
-                  std::string::npos)
-            << toldAtSave;
-        EXPECT_EQ(dialogs->notices.size(), 2);
         ASSERT_EQ(chmod(qPrintable(PrefFilePath()), 0600), 0);
+        record.ShadeColor = 0x445566;
+        record.SavePrefMethod();
+        const std::string toldAtSave = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(toldAtSave, "orvalentique: cannot save the settings to " + PrefFilePath().toStdString() +
+                                  " (It could not be read when Orvalentique started, so it is kept as it is until "
+                                  "Orvalentique starts again); changes last only until the program quits\n");
+        EXPECT_EQ(dialogs->notices.size(), 2);
         EXPECT_EQ(PrefFileBytes(), before);
+
+        // The next run reads it, and saves again.
+        PrefClass nextRun = ReadBack();
+        EXPECT_EQ(nextRun.UnderlineColor, 0x1C0C6A);
+        nextRun.GuideType = "Shade";
+        nextRun.SavePrefMethod();
+        EXPECT_EQ(ReadBack().GuideType, "Shade");
     }
 }
 
