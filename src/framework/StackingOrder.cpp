@@ -128,9 +128,13 @@ void StackingOrder::Apply(const xcb_generic_event_t& event, xcb_window_t root) {
 void StackingOrder::ApplyReparent(const xcb_reparent_notify_event_t& reparented, xcb_window_t root) {
     if (reparented.event != root) return;
     if (reparented.parent == root) {
-        // Unmapped until its MapNotify, which follows when it was mapped before.
-        if (Find(windows_, reparented.window) != windows_.end()) return;
-        windows_.push_back({reparented.window, reparented.override_redirect != 0, false, false});
+        // The server puts it on top of the root's children, even when it was one of them already
+        // (a window manager that exits hands its windows back that way); unmapped until its
+        // MapNotify, which follows when it was mapped before. What it holds stays as it was.
+        const auto known = Find(windows_, reparented.window);
+        const bool holdsOtherClient = known != windows_.end() && known->holdsOtherClient;
+        if (known != windows_.end()) windows_.erase(known);
+        windows_.push_back({reparented.window, reparented.override_redirect != 0, false, holdsOtherClient});
         NoteChange(reparented.window, true);
         return;
     }

@@ -140,6 +140,22 @@ TEST_F(X11StackingCheck, ARefusedRestackIsFollowedByThePlaceLearntAgain) {
     EXPECT_TRUE(JustAbove(other, guide, plain));
 }
 
+// A window handed back to the root where it already was (as a window manager that exits does)
+// is put on top by the server: the guide goes back above it.
+TEST_F(X11StackingCheck, AWindowReparentedToTheRootWhereItWasIsCoveredAgain) {
+    const xcb_window_t plain = other.Window(other.Root(), false, true);
+    Watch();
+    Place();
+    ASSERT_TRUE(JustAbove(other, guide, plain));
+
+    xcb_reparent_window(other.get(), plain, other.Root(), 0, 0);
+    other.Sync();
+    ASSERT_TRUE(JustAbove(other, plain, guide)) << "the server put it on top";
+    EXPECT_TRUE(TakeInReports()) << "a managed window came above the guide";
+    Place();
+    EXPECT_TRUE(JustAbove(other, guide, plain));
+}
+
 // A window manager of the test's own: it owns the screen's manager selection, frames an
 // application's window two windows down and shows an ordinary window of its own, as a menu.
 TEST_F(X11StackingCheck, AWindowManagersOwnWindowsStayAboveItsFramesBelow) {

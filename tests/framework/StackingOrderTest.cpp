@@ -68,7 +68,7 @@ struct Reports {
         e.override_redirect = overrideRedirect;
         order.Apply(Generic(e), kRoot);
     }
-    void ReparentFromRoot(xcb_window_t window, xcb_window_t parent) {
+    void Reparent(xcb_window_t window, xcb_window_t parent) {
         xcb_reparent_notify_event_t e{};
         e.response_type = XCB_REPARENT_NOTIFY;
         e.event = kRoot;
@@ -113,7 +113,7 @@ TEST_F(StackingOrderTest, AnotherProgramsPopUpsStayAboveWhateverTheyDo) {
     }
     // A window manager's own menu: override-redirect, holding only windows of its own.
     reports.CreateAndMap(kManager + 7, true);
-    reports.ReparentFromRoot(kManager + 8, kManager + 7);
+    reports.Reparent(kManager + 8, kManager + 7);
     EXPECT_TRUE(order.LastPlacedInPlace());
 }
 
@@ -128,7 +128,7 @@ TEST_F(StackingOrderTest, AManagedWindowThatComesAboveIsCoveredAgain) {
         {"a frame of a window manager that makes its frames override-redirect",
          [](Reports& r) {
              r.Create(kManager + 5, true);
-             r.ReparentFromRoot(kOther + 6, kManager + 5);
+             r.Reparent(kOther + 6, kManager + 5);
              r.Map(kManager + 5, true);
              return kManager + 5;
          }},
@@ -144,6 +144,16 @@ TEST_F(StackingOrderTest, AManagedWindowThatComesAboveIsCoveredAgain) {
         EXPECT_TRUE(order.LastPlacedInPlace()) << c.what;
         EXPECT_EQ(order.Place({kGuide}), std::vector<Restack>{}) << c.what;
     }
+}
+
+// A window manager that exits hands its windows back to the root, and a client may reparent a
+// window of its own to the root where it was already: either way the server puts it on top.
+TEST_F(StackingOrderTest, AWindowReparentedToTheRootComesOnTop) {
+    reports.Unmap(kOther + 1);
+    reports.Reparent(kOther + 1, kRoot);
+    reports.Map(kOther + 1, false);
+    EXPECT_FALSE(order.LastPlacedInPlace());
+    EXPECT_EQ(order.Place({kGuide}), (std::vector<Restack>{{kGuide, kOther + 1}}));
 }
 
 TEST_F(StackingOrderTest, AGuideShownGoesBelowThePopUpsAlreadyThere) {
@@ -210,10 +220,10 @@ TEST_F(StackingOrderTest, AWindowManagersOwnWindowsStayAboveAndItsFramesGoBelow)
         std::function<void(Reports&)> frame;  // makes kManager + 3 a frame of kOther + 4
     };
     const Case cases[] = {
-        {"a frame that holds its client", [](Reports& r) { r.ReparentFromRoot(kOther + 4, kManager + 3); }},
+        {"a frame that holds its client", [](Reports& r) { r.Reparent(kOther + 4, kManager + 3); }},
         {"a frame that holds its client further down",
          [](Reports& r) {
-             r.ReparentFromRoot(kOther + 4, kManager + 30);
+             r.Reparent(kOther + 4, kManager + 30);
              EXPECT_EQ(r.order.TakeNestedParents(), std::vector<xcb_window_t>{kManager + 30});
              r.order.NoteHoldsOtherClient(kManager + 3);
          }},
