@@ -149,21 +149,33 @@ void StackingOrder::ApplyReparent(const xcb_reparent_notify_event_t& reparented,
     }
 }
 
+xcb_window_t StackingOrder::TopmostManaged() const {
+    const auto topmost = std::find_if(windows_.rbegin(), windows_.rend(), [this](const TopLevel& window) {
+        return window.mapped && OfOtherClient(window.id) && Managed(window);
+    });
+    return topmost == windows_.rend() ? static_cast<xcb_window_t>(XCB_WINDOW_NONE) : topmost->id;
+}
+
+// Placed, nothing of another client lies between: a pop-up there would be covered. Left as placed,
+// a mapped window that is not managed may have put itself there since (a pop-up, a lock screen
+// that stacks itself anywhere), and following it would fight it; a window that is not mapped may
+// not, since whatever stacks itself above such a window (fluxbox and openbox put their menus above
+// windows of their own that mark their layers) would come under the floating window.
+bool StackingOrder::RestsOn(xcb_window_t id, xcb_window_t below, bool leftAsPlaced) const {
+    const auto at = Find(windows_, id);
+    if (at == windows_.end()) return false;
+    const auto from = below == XCB_WINDOW_NONE ? windows_.begin() : std::next(Find(windows_, below));
+    return from <= at && std::none_of(from, at, [&](const TopLevel& window) {
+               return OfOtherClient(window.id) && (!leftAsPlaced || !window.mapped || Managed(window));
+           });
+}
+
 bool StackingOrder::Undisturbed(const std::vector<xcb_window_t>& floating) const {
     if (floating != lastPlaced_ || placedWindowChanged_) return false;
-    // The placed windows in their order, and nothing managed above the lowest of them.
-    auto next = floating.begin();
-    bool reachedFloating = false;
-    for (const TopLevel& window : windows_) {
-        if (!window.mapped) continue;
-        const auto placed = std::find(floating.begin(), floating.end(), window.id);
-        if (placed != floating.end()) {
-            if (placed < next) return false;
-            next = std::next(placed);
-            reachedFloating = true;
-        } else if (reachedFloating && OfOtherClient(window.id) && Managed(window)) {
-            return false;
-        }
+    xcb_window_t below = TopmostManaged();
+    for (const xcb_window_t id : floating) {
+        if (!RestsOn(id, below, true)) return false;
+        below = id;
     }
     return true;
 }
@@ -175,25 +187,12 @@ std::vector<StackingOrder::Restack> StackingOrder::Place(const std::vector<xcb_w
     lastPlaced_ = floatingBottomFirst;
     placedWindowChanged_ = false;
 
-    xcb_window_t below = XCB_WINDOW_NONE;
-    const auto topmostManaged = std::find_if(windows_.rbegin(), windows_.rend(), [this](const TopLevel& window) {
-        return window.mapped && OfOtherClient(window.id) && Managed(window);
-    });
-    if (topmostManaged != windows_.rend()) below = topmostManaged->id;
-
+    xcb_window_t below = TopmostManaged();
     std::vector<Restack> restacks;
     for (const xcb_window_t id : floatingBottomFirst) {
         // Its CreateNotify, when it comes, finds it kept already.
         if (Find(windows_, id) == windows_.end()) windows_.push_back({id, true, false, false});
-        const auto at = Find(windows_, id);
-        // Just above `below`: no window of another client between the two, not even one that is not
-        // mapped, since whatever stacks itself above such a window (fluxbox puts its menus above a
-        // window of its own that marks their layer) would come under the guide.
-        const auto from = below == XCB_WINDOW_NONE ? windows_.begin() : std::next(Find(windows_, below));
-        const bool inPlace = from <= at && std::none_of(from, at, [this](const TopLevel& window) {
-                                 return OfOtherClient(window.id);
-                             });
-        if (!inPlace) {
+        if (!RestsOn(id, below, false)) {
             restacks.push_back({id, below});
             MoveAbove(windows_, id, below);
         }

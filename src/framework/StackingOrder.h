@@ -17,8 +17,10 @@
 // belong just above the topmost window that a window manager manages, which leaves above them every
 // other window stacked higher: other programs' menus, tooltips, notifications and screen lockers,
 // and the window manager's own menus, switchers and on-screen displays. They are placed when they
-// are shown or moved in the stack, and again only when a managed window comes above them; nothing
-// that a window which is not managed does calls for it, so nothing that raises itself fights them.
+// are shown or moved in the stack, and again only when a managed window comes above them or a
+// window that is not mapped comes between them and the one they rest on (a window manager that
+// starts puts its own beside its frames); nothing that a mapped window which is not managed does
+// calls for it, so nothing that raises itself fights them.
 //
 // Which windows count as managed: a top-level window that holds a window of another client (a
 // window manager's frame, override-redirect or not), and every other top-level window that is
@@ -67,11 +69,10 @@ public:
     // of another client (at the bottom when there is none) with no other client's window between,
     // mapped or not, each next one just above the one before. A window not reported yet is taken as just
     // made, on top. The order kept here takes the restacks at once, so that the server's reports of
-    // them change nothing. Empty when the windows are as they were last placed and no managed
-    // window has come above them.
+    // them change nothing. Empty when the windows are as they were last placed, no managed window
+    // has come above them and no window that is not mapped has come between.
     std::vector<Restack> Place(const std::vector<xcb_window_t>& floatingBottomFirst);
-    // Whether the floating windows last placed are still as they were left with no managed window
-    // above them: Place would do nothing.
+    // Whether the floating windows last placed are still as they were left: Place would do nothing.
     bool LastPlacedInPlace() const;
 
 private:
@@ -87,6 +88,13 @@ private:
     void ApplyReparent(const xcb_reparent_notify_event_t& reparented, xcb_window_t root);
     // A report about one of the floating windows that changed what is kept of it.
     void NoteChange(xcb_window_t id, bool changed);
+    // The window the lowest floating window goes just above; none when they go to the bottom.
+    xcb_window_t TopmostManaged() const;
+    // Whether the floating window `id` lies above `below` (the bottom for none) with nothing between
+    // that puts it out of place, either as it is placed or, `leftAsPlaced`, as it was left since.
+    bool RestsOn(xcb_window_t id, xcb_window_t below, bool leftAsPlaced) const;
+    // Whether the floating windows are as the last placement left them and still rest where it
+    // put them: Place, and the reports' answer, both go by it.
     bool Undisturbed(const std::vector<xcb_window_t>& floating) const;
 
     uint32_t resourceIdMask_;

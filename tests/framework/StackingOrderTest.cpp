@@ -180,6 +180,24 @@ TEST_F(StackingOrderTest, AWindowOfAnotherClientThatIsNotMappedIsLeftAboveTheGui
     EXPECT_TRUE(order.LastPlacedInPlace()) << "a menu shown above the mark";
 }
 
+// A window manager that starts while the guide shows frames the windows below it and keeps its own
+// windows together with them, under the guide: among them a window that is never mapped, above
+// which it stacks its menus.
+TEST_F(StackingOrderTest, AWindowThatIsNotMappedComingBetweenPutsTheGuideOutOfPlace) {
+    order.SetWindowManager(kManager + 1);
+    reports.Create(kManager + 3, false);
+    reports.Reparent(kOther + 1, kManager + 3);
+    reports.Create(kManager + 2, true);
+    reports.StackAbove(kManager + 2, XCB_WINDOW_NONE, true);
+    reports.StackAbove(kManager + 3, XCB_WINDOW_NONE, false);
+    reports.Map(kManager + 3, false);
+    EXPECT_FALSE(order.LastPlacedInPlace());
+    EXPECT_EQ(order.Place({kGuide}), (std::vector<Restack>{{kGuide, kManager + 3}}));
+    reports.CreateAndMap(kManager + 4, false);  // its menu
+    reports.StackAbove(kManager + 4, kManager + 2, false);
+    EXPECT_TRUE(order.LastPlacedInPlace());
+}
+
 TEST_F(StackingOrderTest, WithNoManagedWindowTheGuideGoesToTheBottom) {
     order.Reset({{kOther + 2, true, true, false}, {kGuide, true, true, false}});
     EXPECT_EQ(order.Place({kGuide}), (std::vector<Restack>{{kGuide, XCB_WINDOW_NONE}}));
