@@ -48,14 +48,31 @@ public:
     // Takes the selection, with a window of its own, as a manager of the screen does.
     void Own(const char* selection) {
         const xcb_window_t owner = Window(root_, true, false);
-        xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
-            get(), xcb_intern_atom(get(), 0, static_cast<uint16_t>(std::strlen(selection)), selection), nullptr);
-        xcb_set_selection_owner(get(), owner, atom->atom, XCB_CURRENT_TIME);
-        std::free(atom);
+        xcb_set_selection_owner(get(), owner, Atom(selection), XCB_CURRENT_TIME);
         Sync();
+    }
+    // The server lets a client's selections go once it has read of its going, which may come after
+    // the requests that other clients send meanwhile.
+    void WaitUntilUnowned(const char* selection) {
+        const xcb_atom_t atom = Atom(selection);
+        for (;;) {
+            xcb_get_selection_owner_reply_t* owner =
+                xcb_get_selection_owner_reply(get(), xcb_get_selection_owner(get(), atom), nullptr);
+            const bool owned = owner && owner->owner != XCB_WINDOW_NONE;
+            std::free(owner);
+            if (!owned) return;
+        }
     }
 
 private:
+    xcb_atom_t Atom(const char* name) {
+        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+            get(), xcb_intern_atom(get(), 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
+        const xcb_atom_t atom = reply->atom;
+        std::free(reply);
+        return atom;
+    }
+
     Connection connection_;
     xcb_window_t root_;
 };
@@ -195,6 +212,7 @@ TEST_F(X11StackingCheck, ACompositingManagerGoneIsBelievedOnlyWhileTheDisplayAns
     Watch();
     EXPECT_TRUE(stacking->Composited());
     compositor.reset();
+    other.WaitUntilUnowned("_NET_WM_CM_S0");
     EXPECT_TRUE(TakeInReports()) << "the compositing manager went";
     EXPECT_FALSE(stacking->Composited());
 
@@ -203,6 +221,7 @@ TEST_F(X11StackingCheck, ACompositingManagerGoneIsBelievedOnlyWhileTheDisplayAns
     EXPECT_TRUE(TakeInReports()) << "a compositing manager came";
     EXPECT_TRUE(stacking->Composited());
     compositor.reset();
+    other.WaitUntilUnowned("_NET_WM_CM_S0");
     EXPECT_TRUE(TakeInReports());
     shutdown(xcb_get_file_descriptor(own.get()), SHUT_RDWR);
     EXPECT_TRUE(stacking->Composited()) << "believed gone while the display did not answer";
