@@ -48,21 +48,22 @@ public:
     // resourceIdMask: the X server's; programBase: the resource base of the program's own windows.
     StackingOrder(uint32_t resourceIdMask, uint32_t programBase);
 
-    // The windows as a query of the tree found them, bottom first.
+    // The windows as a query of the tree found them, bottom first, with the frames among them known.
     void Reset(std::vector<TopLevel> bottomFirst);
     // The window manager, by any window of its client; none while no window manager runs.
     void SetWindowManager(xcb_window_t anyOfItsWindows);
     bool OfWindowManager(xcb_window_t id) const;
     // Takes in one report about the root's children (created, destroyed, mapped, unmapped,
-    // configured, circulated, reparented); other events leave it as it was.
-    void Apply(const xcb_generic_event_t& event, xcb_window_t root);
+    // configured, circulated, reparented); other events leave it as it was. Returns whether it left
+    // a nested parent to look up that was not left already.
+    bool Apply(const xcb_generic_event_t& event, xcb_window_t root);
 
     // The windows of the window manager below its top-level ones into which another client's window
-    // went since the last call (a frame that holds its client deeper down): the top-level window
-    // that holds each is not known from the reports, so the caller looks it up and notes it.
+    // went since the last call or snapshot (a frame that holds its client deeper down), each once:
+    // the top-level window that holds each is not known from the reports, so the caller looks it up
+    // and notes it. False when `topLevel` is not one of the windows kept.
     std::vector<xcb_window_t> TakeNestedParents();
-    bool HasNestedParents() const { return !nestedParents_.empty(); }
-    void NoteHoldsOtherClient(xcb_window_t topLevel);
+    bool NoteHoldsOtherClient(xcb_window_t topLevel);
 
     // The restacks that put the floating windows (the program's, shown or about to be, bottom first)
     // where they belong, when they are not: the first just above the topmost mapped managed window
@@ -85,7 +86,7 @@ private:
     uint32_t ClientOf(xcb_window_t id) const { return id & ~resourceIdMask_; }
     bool OfOtherClient(xcb_window_t id) const;
     bool Managed(const TopLevel& window) const;
-    void ApplyReparent(const xcb_reparent_notify_event_t& reparented, xcb_window_t root);
+    bool ApplyReparent(const xcb_reparent_notify_event_t& reparented, xcb_window_t root);
     // A report about one of the floating windows that changed what is kept of it.
     void NoteChange(xcb_window_t id, bool changed);
     // The window the lowest floating window goes just above; none when they go to the bottom.

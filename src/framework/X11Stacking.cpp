@@ -4,6 +4,7 @@
 #include <xcb/xfixes.h>
 
 #include <QByteArray>
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -202,24 +203,36 @@ void X11Stacking::FindFrames(std::vector<StackingOrder::TopLevel>& topLevels) co
     }
 }
 
+// A level's windows asked at once: a window whose parent is a top-level window kept, or that is
+// one itself, is done with; the others are asked about their parents next.
 void X11Stacking::LookUpNestedParents() {
-    std::vector<xcb_window_t> parents;
+    std::vector<xcb_window_t> level;
     {
         const std::lock_guard lock(mutex_);
-        parents = order_.TakeNestedParents();
+        level = order_.TakeNestedParents();
     }
-    for (xcb_window_t window : parents) {
-        for (int depth = 0; depth < kDeepestFrame; ++depth) {
-            const auto tree = Own(xcb_query_tree_reply(connection_, xcb_query_tree(connection_, window), nullptr));
+    for (int depth = 0; depth < kDeepestFrame && !level.empty(); ++depth) {
+        std::vector<xcb_query_tree_cookie_t> trees;
+        trees.reserve(level.size());
+        for (const xcb_window_t window : level) trees.push_back(xcb_query_tree(connection_, window));
+        std::vector<std::pair<xcb_window_t, xcb_window_t>> parents;  // each window's
+        for (size_t i = 0; i < level.size(); ++i) {
             // Gone since: so is the frame, or it holds nothing now.
-            if (!tree) break;
-            if (tree->parent == root_) {
-                const std::lock_guard lock(mutex_);
-                order_.NoteHoldsOtherClient(window);
-                break;
+            if (const auto tree = Own(xcb_query_tree_reply(connection_, trees[i], nullptr))) {
+                parents.emplace_back(level[i], tree->parent);
             }
-            window = tree->parent;
         }
+        std::vector<xcb_window_t> next;
+        const std::lock_guard lock(mutex_);
+        for (const auto& [window, parent] : parents) {
+            if (order_.NoteHoldsOtherClient(parent)) continue;
+            if (parent == root_) {
+                order_.NoteHoldsOtherClient(window);
+            } else if (std::ranges::find(next, parent) == next.end()) {
+                next.push_back(parent);
+            }
+        }
+        level = std::move(next);
     }
 }
 
@@ -237,8 +250,7 @@ bool X11Stacking::TakeIn(const xcb_generic_event_t& event) {
         beforeSnapshot_ = false;
     }
     if (selectionNotify_ != 0 && event.response_type == selectionNotify_) return TakeInSelectionOwner(event);
-    order_.Apply(event, root_);
-    return order_.HasNestedParents() || !order_.LastPlacedInPlace();
+    return order_.Apply(event, root_) || !order_.LastPlacedInPlace();
 }
 
 bool X11Stacking::TakeInSelectionOwner(const xcb_generic_event_t& event) {

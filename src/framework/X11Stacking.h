@@ -56,7 +56,8 @@ private:
     xcb_window_t WindowManagerCheckWindow(xcb_get_property_cookie_t rootProperty) const;
     std::vector<StackingOrder::TopLevel> TopLevels(const std::vector<xcb_window_t>& bottomFirst) const;
     void FindFrames(std::vector<StackingOrder::TopLevel>& topLevels) const;
-    // Notes which top-level windows hold the nested parents reported since the last look.
+    // Notes which top-level windows hold the nested parents reported since the last look: one
+    // round trip a level for all of them.
     void LookUpNestedParents();
     bool TakeInSelectionOwner(const xcb_generic_event_t& event);
 

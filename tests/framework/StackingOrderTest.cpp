@@ -68,13 +68,14 @@ struct Reports {
         e.override_redirect = overrideRedirect;
         order.Apply(Generic(e), kRoot);
     }
-    void Reparent(xcb_window_t window, xcb_window_t parent) {
+    // Whether it left a nested parent to look up.
+    bool Reparent(xcb_window_t window, xcb_window_t parent) {
         xcb_reparent_notify_event_t e{};
         e.response_type = XCB_REPARENT_NOTIFY;
         e.event = kRoot;
         e.window = window;
         e.parent = parent;
-        order.Apply(Generic(e), kRoot);
+        return order.Apply(Generic(e), kRoot);
     }
     void Destroy(xcb_window_t window) {
         xcb_destroy_notify_event_t e{};
@@ -261,5 +262,19 @@ TEST_F(StackingOrderTest, AWindowManagersOwnWindowsStayAboveAndItsFramesGoBelow)
     order.SetWindowManager(XCB_WINDOW_NONE);
     reports.CreateAndMap(kManager + 5, false);
     EXPECT_EQ(order.Place({kGuide}), (std::vector<Restack>{{kGuide, kManager + 5}}));
+}
+
+// A window manager that takes over frames every window at once, each two windows down (icewm),
+// before the program has looked any up; a window may take in a client more than once meanwhile.
+TEST_F(StackingOrderTest, NestedParentsAreLookedUpOnceAndNotAfterASnapshot) {
+    order.SetWindowManager(kManager + 1);
+    EXPECT_TRUE(reports.Reparent(kOther + 4, kManager + 30));
+    EXPECT_FALSE(reports.Reparent(kOther + 5, kManager + 30)) << "left already";
+    EXPECT_TRUE(reports.Reparent(kOther + 6, kManager + 31));
+    EXPECT_EQ(order.TakeNestedParents(), (std::vector<xcb_window_t>{kManager + 30, kManager + 31}));
+
+    EXPECT_TRUE(reports.Reparent(kOther + 7, kManager + 32));
+    order.Reset({{kManager + 3, true, true, true}});  // the snapshot found the frame
+    EXPECT_EQ(order.TakeNestedParents(), std::vector<xcb_window_t>{});
 }
 #endif
