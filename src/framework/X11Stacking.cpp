@@ -1,6 +1,7 @@
 #include "framework/X11Stacking.h"
 
 #ifdef Q_OS_LINUX
+#include <xcb/sync.h>
 #include <xcb/xfixes.h>
 
 #include <QByteArray>
@@ -59,15 +60,45 @@ const char* ErrorName(uint8_t code) {
     return code < kCoreErrors.size() ? kCoreErrors[code] : "an extension's error";
 }
 
+// The requests sent on the connection whose answers nobody waits for, so that a refusal comes in
+// with the reports: the stacking's own, and those of the change watch's input alarm.
+struct UnansweredRequest {
+    xcb_extension_t* extension;  // none for the core protocol's
+    uint8_t opcode;              // the extension's minor one
+    const char* name;
+};
+
+const char* RequestName(xcb_connection_t* connection, const xcb_generic_error_t& error) {
+    static const std::array<UnansweredRequest, 5> kRequests = {{
+        {nullptr, XCB_CHANGE_WINDOW_ATTRIBUTES, "ChangeWindowAttributes"},
+        {nullptr, XCB_CONFIGURE_WINDOW, "ConfigureWindow"},
+        {&xcb_xfixes_id, XCB_XFIXES_SELECT_SELECTION_INPUT, "XFixes SelectSelectionInput"},
+        {&xcb_sync_id, XCB_SYNC_CREATE_ALARM, "SYNC CreateAlarm"},
+        {&xcb_sync_id, XCB_SYNC_DESTROY_ALARM, "SYNC DestroyAlarm"},
+    }};
+    for (const UnansweredRequest& request : kRequests) {
+        if (!request.extension) {
+            if (error.major_code == request.opcode) return request.name;
+            continue;
+        }
+        // Asked of the server when the connection was set up: known without a round trip.
+        const xcb_query_extension_reply_t* extension = xcb_get_extension_data(connection, request.extension);
+        if (extension && extension->present && error.major_code == extension->major_opcode &&
+            error.minor_code == request.opcode) {
+            return request.name;
+        }
+    }
+    return "a request";
+}
+
 // Once a run for each kind of error and request: a window that lives a few milliseconds may make
 // a restack fail again and again.
-void TellRefusedRequest(const xcb_generic_error_t& error) {
+void TellRefusedRequest(xcb_connection_t* connection, const xcb_generic_error_t& error, bool orderReadAgain) {
     static std::set<std::pair<uint8_t, uint8_t>> told;
     if (!told.insert({error.error_code, error.major_code}).second) return;
-    std::fprintf(stderr,
-                 "orvalentique: the X server refused a request about the windows' order (%s, error %u, request "
-                 "%u.%u); the order is read again\n",
-                 ErrorName(error.error_code), error.error_code, error.major_code, error.minor_code);
+    std::fprintf(stderr, "orvalentique: the X server refused %s (%s, error %u, request %u.%u)%s\n",
+                 RequestName(connection, error), ErrorName(error.error_code), error.error_code, error.major_code,
+                 error.minor_code, orderReadAgain ? "; the windows' order is read again" : "");
 }
 
 void ReportRootChanges(xcb_connection_t* connection, xcb_window_t root, bool report) {
@@ -238,12 +269,14 @@ void X11Stacking::LookUpNestedParents() {
 
 bool X11Stacking::TakeIn(const xcb_generic_event_t& event) {
     const std::lock_guard lock(mutex_);
-    // An error: a request of the program's that the server refused, whose effect the order kept
-    // here has taken already.
+    // An error: a request of the program's that the server refused. A restack's effect the order
+    // kept here has taken already.
     if (event.response_type == 0) {
-        TellRefusedRequest(reinterpret_cast<const xcb_generic_error_t&>(event));
-        relearn_ = true;
-        return true;
+        const auto& error = reinterpret_cast<const xcb_generic_error_t&>(event);
+        const bool restack = error.major_code == XCB_CONFIGURE_WINDOW;
+        TellRefusedRequest(connection_, error, restack);
+        if (restack) relearn_ = true;
+        return restack;
     }
     if (beforeSnapshot_) {
         if (static_cast<int32_t>(event.full_sequence - snapshotSequence_) < 0) return false;
