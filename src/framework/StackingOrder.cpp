@@ -16,6 +16,7 @@ StackingOrder::StackingOrder(uint32_t resourceIdMask, uint32_t programBase)
 
 void StackingOrder::Reset(std::vector<TopLevel> bottomFirst) {
     windows_ = std::move(bottomFirst);
+    nestedParents_.clear();
     lastPlaced_.clear();
     placedWindowChanged_ = false;
 }
@@ -58,9 +59,11 @@ bool StackingOrder::Managed(const TopLevel& window) const {
 
 std::vector<xcb_window_t> StackingOrder::TakeNestedParents() { return std::exchange(nestedParents_, {}); }
 
-void StackingOrder::NoteHoldsOtherClient(xcb_window_t topLevel) {
+bool StackingOrder::NoteHoldsOtherClient(xcb_window_t topLevel) {
     const auto at = Find(windows_, topLevel);
-    if (at != windows_.end()) at->holdsOtherClient = true;
+    if (at == windows_.end()) return false;
+    at->holdsOtherClient = true;
+    return true;
 }
 
 void StackingOrder::NoteChange(xcb_window_t id, bool changed) {
@@ -69,97 +72,113 @@ void StackingOrder::NoteChange(xcb_window_t id, bool changed) {
     }
 }
 
-void StackingOrder::Apply(const xcb_generic_event_t& event, xcb_window_t root) {
+bool StackingOrder::Apply(const xcb_generic_event_t& event, xcb_window_t root) {
     switch (event.response_type & ~0x80) {
         case XCB_CREATE_NOTIFY: {
             const auto& created = As<xcb_create_notify_event_t>(event);
-            if (created.parent != root || Find(windows_, created.window) != windows_.end()) return;
+            if (created.parent != root || Find(windows_, created.window) != windows_.end()) return false;
             windows_.push_back({created.window, created.override_redirect != 0, false, false});
             NoteChange(created.window, true);
-            return;
+            return false;
         }
         case XCB_DESTROY_NOTIFY: {
             const auto& destroyed = As<xcb_destroy_notify_event_t>(event);
-            if (destroyed.event != root) return;
+            if (destroyed.event != root) return false;
             const auto at = Find(windows_, destroyed.window);
             if (at != windows_.end()) windows_.erase(at);
-            return;
+            return false;
         }
         case XCB_MAP_NOTIFY:
         case XCB_UNMAP_NOTIFY: {
             const bool mapping = (event.response_type & ~0x80) == XCB_MAP_NOTIFY;
             const auto& map = As<xcb_map_notify_event_t>(event);  // the two share their layout up to here
-            if (map.event != root) return;
+            if (map.event != root) return false;
             const auto at = Find(windows_, map.window);
-            if (at == windows_.end()) return;
+            if (at == windows_.end()) return false;
             const bool changed = at->mapped != mapping;
             at->mapped = mapping;
             if (mapping) at->overrideRedirect = map.override_redirect != 0;
             NoteChange(map.window, changed);
-            return;
+            return false;
         }
         case XCB_CONFIGURE_NOTIFY: {
             const auto& configured = As<xcb_configure_notify_event_t>(event);
-            if (configured.event != root) return;
+            if (configured.event != root) return false;
             const auto at = Find(windows_, configured.window);
-            if (at == windows_.end()) return;
+            if (at == windows_.end()) return false;
             at->overrideRedirect = configured.override_redirect != 0;
             NoteChange(configured.window, MoveAbove(windows_, configured.window, configured.above_sibling));
-            return;
+            return false;
         }
         case XCB_CIRCULATE_NOTIFY: {
             const auto& circulated = As<xcb_circulate_notify_event_t>(event);
-            if (circulated.event != root) return;
+            if (circulated.event != root) return false;
             const auto at = Find(windows_, circulated.window);
-            if (at == windows_.end()) return;
+            if (at == windows_.end()) return false;
             const xcb_window_t sibling =
                 circulated.place == XCB_PLACE_ON_TOP ? windows_.back().id : static_cast<xcb_window_t>(XCB_WINDOW_NONE);
             if (sibling != circulated.window) NoteChange(circulated.window, MoveAbove(windows_, circulated.window, sibling));
-            return;
+            return false;
         }
-        case XCB_REPARENT_NOTIFY:
-            ApplyReparent(As<xcb_reparent_notify_event_t>(event), root);
-            return;
-        default:
-            return;
+        case XCB_REPARENT_NOTIFY: return ApplyReparent(As<xcb_reparent_notify_event_t>(event), root);
+        default: return false;
     }
 }
 
-void StackingOrder::ApplyReparent(const xcb_reparent_notify_event_t& reparented, xcb_window_t root) {
-    if (reparented.event != root) return;
+bool StackingOrder::ApplyReparent(const xcb_reparent_notify_event_t& reparented, xcb_window_t root) {
+    if (reparented.event != root) return false;
     if (reparented.parent == root) {
-        // Unmapped until its MapNotify, which follows when it was mapped before.
-        if (Find(windows_, reparented.window) != windows_.end()) return;
-        windows_.push_back({reparented.window, reparented.override_redirect != 0, false, false});
+        // The server puts it on top of the root's children, even when it was one of them already
+        // (a window manager that exits hands its windows back that way); unmapped until its
+        // MapNotify, which follows when it was mapped before. What it holds stays as it was.
+        const auto known = Find(windows_, reparented.window);
+        const bool holdsOtherClient = known != windows_.end() && known->holdsOtherClient;
+        if (known != windows_.end()) windows_.erase(known);
+        windows_.push_back({reparented.window, reparented.override_redirect != 0, false, holdsOtherClient});
         NoteChange(reparented.window, true);
-        return;
+        return false;
     }
     const auto at = Find(windows_, reparented.window);
     if (at != windows_.end()) windows_.erase(at);
-    if (ClientOf(reparented.window) == ClientOf(reparented.parent)) return;
+    if (ClientOf(reparented.window) == ClientOf(reparented.parent)) return false;
     const auto parent = Find(windows_, reparented.parent);
     if (parent != windows_.end()) {
         parent->holdsOtherClient = true;
-    } else if (OfWindowManager(reparented.parent)) {
-        nestedParents_.push_back(reparented.parent);
+        return false;
     }
+    const bool leftAlready = std::ranges::find(nestedParents_, reparented.parent) != nestedParents_.end();
+    if (!OfWindowManager(reparented.parent) || leftAlready) return false;
+    nestedParents_.push_back(reparented.parent);
+    return true;
+}
+
+xcb_window_t StackingOrder::TopmostManaged() const {
+    const auto topmost = std::find_if(windows_.rbegin(), windows_.rend(), [this](const TopLevel& window) {
+        return window.mapped && OfOtherClient(window.id) && Managed(window);
+    });
+    return topmost == windows_.rend() ? static_cast<xcb_window_t>(XCB_WINDOW_NONE) : topmost->id;
+}
+
+// Placed, nothing of another client lies between: a pop-up there would be covered. Left as placed,
+// a mapped window that is not managed may have put itself there since (a pop-up, a lock screen
+// that stacks itself anywhere), and following it would fight it; a window that is not mapped may
+// not, since whatever stacks itself above such a window (fluxbox and openbox put their menus above
+// windows of their own that mark their layers) would come under the floating window.
+bool StackingOrder::RestsOn(xcb_window_t id, xcb_window_t below, bool leftAsPlaced) const {
+    const auto at = Find(windows_, id);
+    if (at == windows_.end()) return false;
+    const auto from = below == XCB_WINDOW_NONE ? windows_.begin() : std::next(Find(windows_, below));
+    return from <= at && std::none_of(from, at, [&](const TopLevel& window) {
+               return OfOtherClient(window.id) && (!leftAsPlaced || !window.mapped || Managed(window));
+           });
 }
 
 bool StackingOrder::Undisturbed(const std::vector<xcb_window_t>& floating) const {
     if (floating != lastPlaced_ || placedWindowChanged_) return false;
-    // The placed windows in their order, and nothing managed above the lowest of them.
-    auto next = floating.begin();
-    bool reachedFloating = false;
-    for (const TopLevel& window : windows_) {
-        if (!window.mapped) continue;
-        const auto placed = std::find(floating.begin(), floating.end(), window.id);
-        if (placed != floating.end()) {
-            if (placed < next) return false;
-            next = std::next(placed);
-            reachedFloating = true;
-        } else if (reachedFloating && OfOtherClient(window.id) && Managed(window)) {
-            return false;
-        }
+    xcb_window_t below = TopmostManaged();
+    for (const xcb_window_t id : floating) {
+        if (!RestsOn(id, below, true)) return false;
+        below = id;
     }
     return true;
 }
@@ -171,25 +190,12 @@ std::vector<StackingOrder::Restack> StackingOrder::Place(const std::vector<xcb_w
     lastPlaced_ = floatingBottomFirst;
     placedWindowChanged_ = false;
 
-    xcb_window_t below = XCB_WINDOW_NONE;
-    const auto topmostManaged = std::find_if(windows_.rbegin(), windows_.rend(), [this](const TopLevel& window) {
-        return window.mapped && OfOtherClient(window.id) && Managed(window);
-    });
-    if (topmostManaged != windows_.rend()) below = topmostManaged->id;
-
+    xcb_window_t below = TopmostManaged();
     std::vector<Restack> restacks;
     for (const xcb_window_t id : floatingBottomFirst) {
         // Its CreateNotify, when it comes, finds it kept already.
         if (Find(windows_, id) == windows_.end()) windows_.push_back({id, true, false, false});
-        const auto at = Find(windows_, id);
-        // Just above `below`: no window of another client between the two, not even one that is not
-        // mapped, since whatever stacks itself above such a window (fluxbox puts its menus above a
-        // window of its own that marks their layer) would come under the guide.
-        const auto from = below == XCB_WINDOW_NONE ? windows_.begin() : std::next(Find(windows_, below));
-        const bool inPlace = from <= at && std::none_of(from, at, [this](const TopLevel& window) {
-                                 return OfOtherClient(window.id);
-                             });
-        if (!inPlace) {
+        if (!RestsOn(id, below, false)) {
             restacks.push_back({id, below});
             MoveAbove(windows_, id, below);
         }

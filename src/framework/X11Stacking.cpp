@@ -1,9 +1,11 @@
 #include "framework/X11Stacking.h"
 
 #ifdef Q_OS_LINUX
+#include <xcb/sync.h>
 #include <xcb/xfixes.h>
 
 #include <QByteArray>
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -58,15 +60,45 @@ const char* ErrorName(uint8_t code) {
     return code < kCoreErrors.size() ? kCoreErrors[code] : "an extension's error";
 }
 
+// The requests sent on the connection whose answers nobody waits for, so that a refusal comes in
+// with the reports: the stacking's own, and those of the change watch's input alarm.
+struct UnansweredRequest {
+    xcb_extension_t* extension;  // none for the core protocol's
+    uint8_t opcode;              // the extension's minor one
+    const char* name;
+};
+
+const char* RequestName(xcb_connection_t* connection, const xcb_generic_error_t& error) {
+    static const std::array<UnansweredRequest, 5> kRequests = {{
+        {nullptr, XCB_CHANGE_WINDOW_ATTRIBUTES, "ChangeWindowAttributes"},
+        {nullptr, XCB_CONFIGURE_WINDOW, "ConfigureWindow"},
+        {&xcb_xfixes_id, XCB_XFIXES_SELECT_SELECTION_INPUT, "XFixes SelectSelectionInput"},
+        {&xcb_sync_id, XCB_SYNC_CREATE_ALARM, "SYNC CreateAlarm"},
+        {&xcb_sync_id, XCB_SYNC_DESTROY_ALARM, "SYNC DestroyAlarm"},
+    }};
+    for (const UnansweredRequest& request : kRequests) {
+        if (!request.extension) {
+            if (error.major_code == request.opcode) return request.name;
+            continue;
+        }
+        // Asked of the server when the connection was set up: known without a round trip.
+        const xcb_query_extension_reply_t* extension = xcb_get_extension_data(connection, request.extension);
+        if (extension && extension->present && error.major_code == extension->major_opcode &&
+            error.minor_code == request.opcode) {
+            return request.name;
+        }
+    }
+    return "a request";
+}
+
 // Once a run for each kind of error and request: a window that lives a few milliseconds may make
 // a restack fail again and again.
-void TellRefusedRequest(const xcb_generic_error_t& error) {
+void TellRefusedRequest(xcb_connection_t* connection, const xcb_generic_error_t& error, bool orderReadAgain) {
     static std::set<std::pair<uint8_t, uint8_t>> told;
     if (!told.insert({error.error_code, error.major_code}).second) return;
-    std::fprintf(stderr,
-                 "orvalentique: the X server refused a request about the windows' order (%s, error %u, request "
-                 "%u.%u); the order is read again\n",
-                 ErrorName(error.error_code), error.error_code, error.major_code, error.minor_code);
+    std::fprintf(stderr, "orvalentique: the X server refused %s (%s, error %u, request %u.%u)%s\n",
+                 RequestName(connection, error), ErrorName(error.error_code), error.error_code, error.major_code,
+                 error.minor_code, orderReadAgain ? "; the windows' order is read again" : "");
 }
 
 void ReportRootChanges(xcb_connection_t* connection, xcb_window_t root, bool report) {
@@ -202,43 +234,56 @@ void X11Stacking::FindFrames(std::vector<StackingOrder::TopLevel>& topLevels) co
     }
 }
 
+// A level's windows asked at once: a window whose parent is a top-level window kept, or that is
+// one itself, is done with; the others are asked about their parents next.
 void X11Stacking::LookUpNestedParents() {
-    std::vector<xcb_window_t> parents;
+    std::vector<xcb_window_t> level;
     {
         const std::lock_guard lock(mutex_);
-        parents = order_.TakeNestedParents();
+        level = order_.TakeNestedParents();
     }
-    for (xcb_window_t window : parents) {
-        for (int depth = 0; depth < kDeepestFrame; ++depth) {
-            const auto tree = Own(xcb_query_tree_reply(connection_, xcb_query_tree(connection_, window), nullptr));
+    for (int depth = 0; depth < kDeepestFrame && !level.empty(); ++depth) {
+        std::vector<xcb_query_tree_cookie_t> trees;
+        trees.reserve(level.size());
+        for (const xcb_window_t window : level) trees.push_back(xcb_query_tree(connection_, window));
+        std::vector<std::pair<xcb_window_t, xcb_window_t>> parents;  // each window's
+        for (size_t i = 0; i < level.size(); ++i) {
             // Gone since: so is the frame, or it holds nothing now.
-            if (!tree) break;
-            if (tree->parent == root_) {
-                const std::lock_guard lock(mutex_);
-                order_.NoteHoldsOtherClient(window);
-                break;
+            if (const auto tree = Own(xcb_query_tree_reply(connection_, trees[i], nullptr))) {
+                parents.emplace_back(level[i], tree->parent);
             }
-            window = tree->parent;
         }
+        std::vector<xcb_window_t> next;
+        const std::lock_guard lock(mutex_);
+        for (const auto& [window, parent] : parents) {
+            if (order_.NoteHoldsOtherClient(parent)) continue;
+            if (parent == root_) {
+                order_.NoteHoldsOtherClient(window);
+            } else if (std::ranges::find(next, parent) == next.end()) {
+                next.push_back(parent);
+            }
+        }
+        level = std::move(next);
     }
 }
 
 bool X11Stacking::TakeIn(const xcb_generic_event_t& event) {
     const std::lock_guard lock(mutex_);
-    // An error: a request of the program's that the server refused, whose effect the order kept
-    // here has taken already.
+    // An error: a request of the program's that the server refused. A restack's effect the order
+    // kept here has taken already.
     if (event.response_type == 0) {
-        TellRefusedRequest(reinterpret_cast<const xcb_generic_error_t&>(event));
-        relearn_ = true;
-        return true;
+        const auto& error = reinterpret_cast<const xcb_generic_error_t&>(event);
+        const bool restack = error.major_code == XCB_CONFIGURE_WINDOW;
+        TellRefusedRequest(connection_, error, restack);
+        if (restack) relearn_ = true;
+        return restack;
     }
     if (beforeSnapshot_) {
         if (static_cast<int32_t>(event.full_sequence - snapshotSequence_) < 0) return false;
         beforeSnapshot_ = false;
     }
     if (selectionNotify_ != 0 && event.response_type == selectionNotify_) return TakeInSelectionOwner(event);
-    order_.Apply(event, root_);
-    return order_.HasNestedParents() || !order_.LastPlacedInPlace();
+    return order_.Apply(event, root_) || !order_.LastPlacedInPlace();
 }
 
 bool X11Stacking::TakeInSelectionOwner(const xcb_generic_event_t& event) {

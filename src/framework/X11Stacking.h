@@ -21,9 +21,10 @@
 // the root's children with their attributes and, for those that may be frames, the windows they
 // hold, in a few round trips. Reports then come in with whatever else is read from the connection;
 // each is handed to TakeIn, from whichever thread read it. A placement is one ConfigureWindow
-// request for each window that is not where it belongs, and no round trip. A request that the X
-// server refuses (a sibling gone before the restack reached it) leaves the order kept here
-// untrue: the next placement takes a snapshot again first.
+// request for each window that is not where it belongs, and no round trip. A restack that the X
+// server refuses (a sibling gone before it reached the server) leaves the order kept here
+// untrue: the next placement takes a snapshot again first. Another request refused on the
+// connection (the change watch's alarm, XFixes) is told and changes nothing here.
 class X11Stacking {
 public:
     // screenNumber: the screen whose root is `root`; programBase: the resource base of the
@@ -37,7 +38,7 @@ public:
 
     // Takes in one event read from the connection. True when it calls for the program: the
     // floating windows last placed are no longer where they belong, compositing started or
-    // stopped, or the order must be learnt again (a request was refused, the window manager
+    // stopped, or the order must be learnt again (a restack was refused, the window manager
     // changed, a frame took in a window).
     bool TakeIn(const xcb_generic_event_t& event);
     // Puts the floating windows (shown or about to be, bottom first) where they belong, when they
@@ -56,7 +57,8 @@ private:
     xcb_window_t WindowManagerCheckWindow(xcb_get_property_cookie_t rootProperty) const;
     std::vector<StackingOrder::TopLevel> TopLevels(const std::vector<xcb_window_t>& bottomFirst) const;
     void FindFrames(std::vector<StackingOrder::TopLevel>& topLevels) const;
-    // Notes which top-level windows hold the nested parents reported since the last look.
+    // Notes which top-level windows hold the nested parents reported since the last look: one
+    // round trip a level for all of them.
     void LookUpNestedParents();
     bool TakeInSelectionOwner(const xcb_generic_event_t& event);
 

@@ -3,7 +3,8 @@
 # their submenus and its window menu ordinary windows of its own rather than override-redirect ones.
 # Its frames stay under the guides, and the guide and an open menu do not restack each other while
 # the pointer moves over the menu. A window manager that takes over from it while the guide shows
-# (icewm, whose frames are override-redirect and hold their client deeper) is followed.
+# (icewm, whose frames are override-redirect and hold their client deeper) is followed, and so is
+# openbox taking over again.
 source "$(dirname "$0")/lib.sh"
 start_desktop --wm
 
@@ -58,6 +59,7 @@ press_key Escape
 
 begin_case "a window manager that takes over while the guide shows: its frames under, its menu above"
 ICEWM_PRIVCFG=$(icewm_preferences) spawn icewm icewm --replace
+icewm=$SPAWNED_PID
 wait_until '! _e2e_alive "$WM_PID"' 5 || fail "openbox did not hand over to icewm"
 # icewm frames the late window anew: tinted once the guide has learnt its frame.
 wait_until 'read -r lx ly lw lh <<<"$(window_geometry "$late")"; ! colour_near "$(live_pixel $((lx + lw / 2)) $((ly + lh / 2)))" "$white" 8' 3 ||
@@ -65,6 +67,18 @@ wait_until 'read -r lx ly lw lh <<<"$(window_geometry "$late")"; ! colour_near "
 # icewm opens its desktop menu at the press, down to about 543,530, in grey 215.
 click 400 300 3
 wait_for_pixel icewm-menu 530 420 "215 215 215" 0 3 >/dev/null
+press_key Escape
+
+# openbox keeps its own windows, among them those above which it stacks its menus, together with
+# its frames: taking over, it puts them all under the guide.
+begin_case "openbox taking over again while the guide shows: its menu above"
+icewm_check=$(xprop -root _NET_SUPPORTING_WM_CHECK)
+spawn openbox-again openbox --replace --sm-disable
+wait_until '! _e2e_alive "$icewm"' 5 || fail "icewm did not hand over to openbox"
+wait_until '[[ "$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null)" != "$icewm_check" ]]' 5 ||
+  fail "openbox did not name itself on the root"
+click 400 300 3
+wait_for_pixel openbox-menu-again 460 460 "$white" 0 3 >/dev/null
 assert_app_running
 stop_app
 assert_not_signalled

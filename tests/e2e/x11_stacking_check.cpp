@@ -7,13 +7,18 @@
 
 #include <sys/socket.h>
 
+#include <xcb/sync.h>
+
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
+#include <string>
 #include <thread>
 #include <vector>
 
+#include "framework/InputAlarm.h"
 #include "framework/X11Stacking.h"
 
 namespace {
@@ -161,6 +166,36 @@ TEST_F(X11StackingCheck, ARefusedRestackIsFollowedByThePlaceLearntAgain) {
     EXPECT_TRUE(TakeInReports()) << "the refusal calls for the program";
     Place();
     EXPECT_TRUE(JustAbove(other, guide, plain));
+}
+
+// A window handed back to the root where it already was (as a window manager that exits does)
+// is put on top by the server: the guide goes back above it.
+TEST_F(X11StackingCheck, AWindowReparentedToTheRootWhereItWasIsCoveredAgain) {
+    const xcb_window_t plain = other.Window(other.Root(), false, true);
+    Watch();
+    Place();
+    ASSERT_TRUE(JustAbove(other, guide, plain));
+
+    xcb_reparent_window(other.get(), plain, other.Root(), 0, 0);
+    other.Sync();
+    ASSERT_TRUE(JustAbove(other, plain, guide)) << "the server put it on top";
+    EXPECT_TRUE(TakeInReports()) << "a managed window came above the guide";
+    Place();
+    EXPECT_TRUE(JustAbove(other, guide, plain));
+}
+
+// The connection carries the change watch's input alarm too: a request of the alarm's that the
+// server refuses is told by its name, and calls for nothing.
+TEST_F(X11StackingCheck, ARefusedRequestNotAboutTheOrderIsToldAndLeavesTheOrder) {
+    Watch();
+    const std::optional<xcb_sync_counter_t> idleTime = InputAlarm::IdleTimeCounter(own.get());
+    ASSERT_TRUE(idleTime);
+    xcb_sync_destroy_alarm(own.get(), xcb_generate_id(own.get()));  // an alarm that never was
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(TakeInReports());
+    const std::string told = testing::internal::GetCapturedStderr();
+    EXPECT_NE(told.find("refused SYNC DestroyAlarm"), std::string::npos) << told;
+    EXPECT_EQ(told.find("read again"), std::string::npos) << told;
 }
 
 // A window manager of the test's own: it owns the screen's manager selection, frames an

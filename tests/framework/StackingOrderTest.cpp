@@ -68,13 +68,14 @@ struct Reports {
         e.override_redirect = overrideRedirect;
         order.Apply(Generic(e), kRoot);
     }
-    void ReparentFromRoot(xcb_window_t window, xcb_window_t parent) {
+    // Whether it left a nested parent to look up.
+    bool Reparent(xcb_window_t window, xcb_window_t parent) {
         xcb_reparent_notify_event_t e{};
         e.response_type = XCB_REPARENT_NOTIFY;
         e.event = kRoot;
         e.window = window;
         e.parent = parent;
-        order.Apply(Generic(e), kRoot);
+        return order.Apply(Generic(e), kRoot);
     }
     void Destroy(xcb_window_t window) {
         xcb_destroy_notify_event_t e{};
@@ -113,7 +114,7 @@ TEST_F(StackingOrderTest, AnotherProgramsPopUpsStayAboveWhateverTheyDo) {
     }
     // A window manager's own menu: override-redirect, holding only windows of its own.
     reports.CreateAndMap(kManager + 7, true);
-    reports.ReparentFromRoot(kManager + 8, kManager + 7);
+    reports.Reparent(kManager + 8, kManager + 7);
     EXPECT_TRUE(order.LastPlacedInPlace());
 }
 
@@ -128,7 +129,7 @@ TEST_F(StackingOrderTest, AManagedWindowThatComesAboveIsCoveredAgain) {
         {"a frame of a window manager that makes its frames override-redirect",
          [](Reports& r) {
              r.Create(kManager + 5, true);
-             r.ReparentFromRoot(kOther + 6, kManager + 5);
+             r.Reparent(kOther + 6, kManager + 5);
              r.Map(kManager + 5, true);
              return kManager + 5;
          }},
@@ -144,6 +145,16 @@ TEST_F(StackingOrderTest, AManagedWindowThatComesAboveIsCoveredAgain) {
         EXPECT_TRUE(order.LastPlacedInPlace()) << c.what;
         EXPECT_EQ(order.Place({kGuide}), std::vector<Restack>{}) << c.what;
     }
+}
+
+// A window manager that exits hands its windows back to the root, and a client may reparent a
+// window of its own to the root where it was already: either way the server puts it on top.
+TEST_F(StackingOrderTest, AWindowReparentedToTheRootComesOnTop) {
+    reports.Unmap(kOther + 1);
+    reports.Reparent(kOther + 1, kRoot);
+    reports.Map(kOther + 1, false);
+    EXPECT_FALSE(order.LastPlacedInPlace());
+    EXPECT_EQ(order.Place({kGuide}), (std::vector<Restack>{{kGuide, kOther + 1}}));
 }
 
 TEST_F(StackingOrderTest, AGuideShownGoesBelowThePopUpsAlreadyThere) {
@@ -168,6 +179,24 @@ TEST_F(StackingOrderTest, AWindowOfAnotherClientThatIsNotMappedIsLeftAboveTheGui
     reports.CreateAndMap(kManager + 2, true);
     reports.StackAbove(kManager + 2, kManager + 1, true);
     EXPECT_TRUE(order.LastPlacedInPlace()) << "a menu shown above the mark";
+}
+
+// A window manager that starts while the guide shows frames the windows below it and keeps its own
+// windows together with them, under the guide: among them a window that is never mapped, above
+// which it stacks its menus.
+TEST_F(StackingOrderTest, AWindowThatIsNotMappedComingBetweenPutsTheGuideOutOfPlace) {
+    order.SetWindowManager(kManager + 1);
+    reports.Create(kManager + 3, false);
+    reports.Reparent(kOther + 1, kManager + 3);
+    reports.Create(kManager + 2, true);
+    reports.StackAbove(kManager + 2, XCB_WINDOW_NONE, true);
+    reports.StackAbove(kManager + 3, XCB_WINDOW_NONE, false);
+    reports.Map(kManager + 3, false);
+    EXPECT_FALSE(order.LastPlacedInPlace());
+    EXPECT_EQ(order.Place({kGuide}), (std::vector<Restack>{{kGuide, kManager + 3}}));
+    reports.CreateAndMap(kManager + 4, false);  // its menu
+    reports.StackAbove(kManager + 4, kManager + 2, false);
+    EXPECT_TRUE(order.LastPlacedInPlace());
 }
 
 TEST_F(StackingOrderTest, WithNoManagedWindowTheGuideGoesToTheBottom) {
@@ -210,10 +239,10 @@ TEST_F(StackingOrderTest, AWindowManagersOwnWindowsStayAboveAndItsFramesGoBelow)
         std::function<void(Reports&)> frame;  // makes kManager + 3 a frame of kOther + 4
     };
     const Case cases[] = {
-        {"a frame that holds its client", [](Reports& r) { r.ReparentFromRoot(kOther + 4, kManager + 3); }},
+        {"a frame that holds its client", [](Reports& r) { r.Reparent(kOther + 4, kManager + 3); }},
         {"a frame that holds its client further down",
          [](Reports& r) {
-             r.ReparentFromRoot(kOther + 4, kManager + 30);
+             r.Reparent(kOther + 4, kManager + 30);
              EXPECT_EQ(r.order.TakeNestedParents(), std::vector<xcb_window_t>{kManager + 30});
              r.order.NoteHoldsOtherClient(kManager + 3);
          }},
@@ -233,5 +262,19 @@ TEST_F(StackingOrderTest, AWindowManagersOwnWindowsStayAboveAndItsFramesGoBelow)
     order.SetWindowManager(XCB_WINDOW_NONE);
     reports.CreateAndMap(kManager + 5, false);
     EXPECT_EQ(order.Place({kGuide}), (std::vector<Restack>{{kGuide, kManager + 5}}));
+}
+
+// A window manager that takes over frames every window at once, each two windows down (icewm),
+// before the program has looked any up; a window may take in a client more than once meanwhile.
+TEST_F(StackingOrderTest, NestedParentsAreLookedUpOnceAndNotAfterASnapshot) {
+    order.SetWindowManager(kManager + 1);
+    EXPECT_TRUE(reports.Reparent(kOther + 4, kManager + 30));
+    EXPECT_FALSE(reports.Reparent(kOther + 5, kManager + 30)) << "left already";
+    EXPECT_TRUE(reports.Reparent(kOther + 6, kManager + 31));
+    EXPECT_EQ(order.TakeNestedParents(), (std::vector<xcb_window_t>{kManager + 30, kManager + 31}));
+
+    EXPECT_TRUE(reports.Reparent(kOther + 7, kManager + 32));
+    order.Reset({{kManager + 3, true, true, true}});  // the snapshot found the frame
+    EXPECT_EQ(order.TakeNestedParents(), std::vector<xcb_window_t>{});
 }
 #endif
