@@ -127,10 +127,10 @@ Qt::KeyboardModifiers ModifiersOf(uint16_t mask) {
 std::vector<QRect> Desktop::Screens() const {
     std::vector<QRect> screens = ReadScreens();
     if (screens.empty()) return screens;
-    const auto byPosition = [](const QRect& a, const QRect& b) {
-        return std::tuple(a.left(), a.top(), a.width(), a.height()) < std::tuple(b.left(), b.top(), b.width(), b.height());
+    const auto place = [](const QRect& screen) {
+        return std::tuple(screen.left(), screen.top(), screen.width(), screen.height());
     };
-    std::sort(screens.begin() + 1, screens.end(), byPosition);
+    std::sort(screens.begin() + 1, screens.end(), [&](const QRect& a, const QRect& b) { return place(a) < place(b); });
     return screens;
 }
 
