@@ -46,7 +46,15 @@ int Application::Run() {
 void Application::WatchScreens() {
     screenWatches_ = std::make_unique<QObject>();
     QObject* watches = screenWatches_.get();
-    const auto changed = [this] { CatchAndReport("ScreensChanged", [this] { Event_ScreensChanged(); }); };
+    // One change of the screens comes as up to four of Qt's signals in a row (a screen added, made
+    // the primary, another removed, a size changed), and what it sets off rebuilds a screen-sized
+    // image: it is told once, when Qt has handled every event that came with it.
+    auto* settled = new QTimer(watches);
+    settled->setSingleShot(true);
+    settled->setInterval(0);
+    QObject::connect(settled, &QTimer::timeout, watches,
+                     [this] { CatchAndReport("ScreensChanged", [this] { Event_ScreensChanged(); }); });
+    const auto changed = [settled] { settled->start(); };
     const auto watchGeometry = [watches, changed](QScreen* screen) {
         QObject::connect(screen, &QScreen::geometryChanged, watches, changed);
     };

@@ -52,7 +52,7 @@ public:
     virtual void Event_Deactivate() {}
     virtual void Event_EnableMenuItems() {}
     // A screen was added, removed or resized, or another one became the primary: the screens read
-    // now are the new ones.
+    // now are the new ones. Raised once for all that Qt tells of one change.
     virtual void Event_ScreensChanged() {}
 
 private:

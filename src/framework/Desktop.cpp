@@ -4,9 +4,11 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWindow>
+#include <algorithm>
 #include <cstdlib>
 #include <optional>
 #include <system_error>
+#include <tuple>
 #include <utility>
 
 #include "framework/DesktopChangeWatch.h"
@@ -117,7 +119,22 @@ Qt::KeyboardModifiers ModifiersOf(uint16_t mask) {
 #endif
 }  // namespace
 
+// Qt lists the screens in the order the window server gave them at start, which follows the order
+// in which they were set up, and a screen added later after the others. Numbered by their places on
+// the desktop instead, screen n stays the same monitor while the program runs and after a restart,
+// and a set-up made from left to right, which a fresh start numbered in that order, keeps its
+// numbers. Screens with the same top left corner (mirrored ones) are told apart by their sizes.
 std::vector<QRect> Desktop::Screens() const {
+    std::vector<QRect> screens = ReadScreens();
+    if (screens.empty()) return screens;
+    const auto place = [](const QRect& screen) {
+        return std::tuple(screen.left(), screen.top(), screen.width(), screen.height());
+    };
+    std::sort(screens.begin() + 1, screens.end(), [&](const QRect& a, const QRect& b) { return place(a) < place(b); });
+    return screens;
+}
+
+std::vector<QRect> Desktop::ReadScreens() const {
     std::vector<QRect> result;
     QScreen* primary = QGuiApplication::primaryScreen();
     if (primary) result.push_back(primary->geometry());

@@ -16,7 +16,8 @@ class Desktop {
 public:
     virtual ~Desktop() = default;
 
-    // Screens in a stable order, the primary screen first.
+    // The screens, the primary first and the others by position: by their left edges, then by their
+    // top edges. Screen n is then the same monitor however and whenever the screens were plugged.
     virtual std::vector<QRect> Screens() const;
     virtual QPoint PointerPosition() const;
     virtual Qt::KeyboardModifiers Modifiers() const;
@@ -87,6 +88,8 @@ protected:
     };
     // The pointer and the modifier keys now: one query on X11.
     virtual PointerState ReadPointerState() const;
+    // The screens as Qt lists them now, the primary first.
+    virtual std::vector<QRect> ReadScreens() const;
 
 private:
     // The state of the open snapshot, read at its first use; a fresh reading when none is open.

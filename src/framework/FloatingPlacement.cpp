@@ -50,7 +50,9 @@ bool FloatingPlacement::KeepInPlace() {
         Place(nullptr);
         outOfPlace_ = false;
     }
-    return !reported && !outOfPlace_;
+    // Windows that may not be placed now wait for a change of the program's windows, which wakes a
+    // resting tick as well: asking again on every tick until then would find nothing new.
+    return !reported;
 }
 
 bool FloatingPlacement::eventFilter(QObject* watched, QEvent* event) {

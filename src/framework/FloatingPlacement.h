@@ -26,8 +26,9 @@ public:
     static FloatingPlacement& Instance();
 
     // A guide's tick: takes in what the desktop reported, steps aside or comes back, and places the
-    // floating windows when they may be out of place. Returns whether they were found as they were
-    // left: no report of a change, and nothing left to place.
+    // floating windows when they may be out of place. Returns whether the desktop reported no
+    // change: then nothing is left for the next tick, as what may not be placed now (while they are
+    // aside or under a menu) is placed once the program's windows change.
     bool KeepInPlace();
 
 protected:

@@ -72,7 +72,7 @@ public:
     // The first step of every tick: the guide's windows keep their place among the desktop's
     // windows (FloatingPlacement), their shapes follow compositing starting or stopping, and the
     // first guide of a run shown without compositing says what that costs. Returns whether the
-    // windows were found as they were left: no report of a change and none still to place.
+    // desktop reported no change of the windows (FloatingPlacement::KeepInPlace).
     bool FollowDesktop();
     // Clears the window and draws pic at its own size (without a compositing manager, a strip draws
     // pic's solid copy); draws nothing before the first image.

@@ -2,6 +2,8 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QRect>
+#include <vector>
 
 #include "framework/Desktop.h"
 #include "framework/Timer.h"
@@ -21,7 +23,32 @@ protected:
         return {pointer, modifiers};
     }
 };
+
+// The real desktop's numbering over screens listed as the test says Qt lists them.
+class ListedScreensDesktop : public Desktop {
+public:
+    std::vector<QRect> listed;
+
+protected:
+    std::vector<QRect> ReadScreens() const override { return listed; }
+};
 }  // namespace
+
+TEST(Desktop, NumbersTheScreensAfterThePrimaryByPositionWhateverOrderQtListsThemIn) {
+    // The primary in the middle, one on each side of it, and one below the left one.
+    const QRect left(0, 0, 1280, 1024), primary(1280, 0, 1920, 1080), right(3200, 0, 1280, 1024),
+        below(0, 1024, 1280, 720);
+    const std::vector<std::vector<QRect>> listings{
+        {primary, left, right, below},  // as a fresh start lists them, set up from left to right
+        {primary, right, below, left},  // the left one plugged in again
+        {primary, below, right, left},
+    };
+    ListedScreensDesktop desktop;
+    for (const std::vector<QRect>& listing : listings) {
+        desktop.listed = listing;
+        EXPECT_EQ(desktop.Screens(), (std::vector<QRect>{primary, left, below, right}));
+    }
+}
 
 TEST(Desktop, ReadsOncePerSnapshotAndAfreshOutsideOne) {
     CountingDesktop desktop;

@@ -166,6 +166,20 @@ TEST_F(GuideRest, AChangeOfTheDesktopOrOfTheProgramsWindowsWakesIt) {
     }
 }
 
+// Opening one of the program's windows is itself a change on the desktop; the guide, stepped aside
+// for it, then has nothing to do until the window goes.
+TEST_F(GuideRest, AGuideAsideRestsAsAStillOneDoesAndComesBackWhenTheWindowGoes) {
+    QWidget settings;
+    settings.show();
+    desktop->windowsChanged = true;
+    for (int tick = 0; tick < 3 && !guide->DrawTimer.Resting(); ++tick) Tick();
+    EXPECT_FALSE(guide->IsVisible());
+    EXPECT_TRUE(guide->DrawTimer.Resting());
+    settings.hide();
+    ASSERT_TRUE(TicksSoon());
+    EXPECT_TRUE(guide->IsVisible());
+}
+
 // A closed guide leaves nothing watching the desktop for it.
 TEST_F(GuideRest, ClosingTheRestingGuideLetsItsWatchGo) {
     for (int tick = 0; tick < 3; ++tick) Tick();
