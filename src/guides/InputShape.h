@@ -4,7 +4,8 @@
 #include <utility>
 #include <vector>
 
-class CGImageMBS;
+#include "pack/CGImageMBS.h"
+
 class QWidget;
 
 // The part of a window that takes mouse presses: every pixel of its image that is not fully clear.
@@ -17,9 +18,9 @@ class QWidget;
 // it becomes the window's input shape (WindowShape); elsewhere the window's mask.
 //
 // Without a compositing manager on X11 the window also gets a bounding shape, so that the clear
-// pixels show what lies beneath: the pixels at least leastShownAlpha opaque, found the same way.
-// The X server takes presses only where a window shows, so there the fainter pixels let presses
-// through as well.
+// pixels show what lies beneath: the pixels at least as opaque as the leastShown pattern asks at
+// their places, found the same way. The X server takes presses only where a window shows, so there
+// the pixels left out let presses through as well.
 class InputShape {
 public:
     // Rows top to bottom - 1 of an image.
@@ -28,7 +29,7 @@ public:
         int bottom;
     };
 
-    explicit InputShape(int leastShownAlpha = 1) : shown_{leastShownAlpha, {}, {}} {}
+    explicit InputShape(const LeastAlphas& leastShown = EveryPixelFrom(1)) : shown_{leastShown, {}, {}} {}
 
     // Computes the region of an image and gives it to the widget.
     void Update(QWidget& widget, const CGImageMBS& image);
@@ -56,28 +57,28 @@ private:
         int bottom;
         Runs runs;
     };
-    // The pixels at least leastAlpha opaque.
+    // The pixels at least as opaque as `least` asks at their places.
     struct Region {
-        int leastAlpha;
+        LeastAlphas least;
         std::vector<Band> bands;  // top to bottom, covering every row of the image
         std::vector<QRect> rectangles;
     };
 
     // Whether the pixels that show without a compositing manager are fewer than those that take
     // presses, and so make a region of their own.
-    bool ShownApart() const { return shown_.leastAlpha > pressed_.leastAlpha; }
+    bool ShownApart() const { return shown_.least != pressed_.least; }
     void ComputeRegion(const CGImageMBS& image, Region& region);
     void ComputeRegionRows(const CGImageMBS& image, const std::vector<Rows>& changed, Region& region);
     void Apply(QWidget& widget);
     // Scans rows top to bottom - 1 into bands, appended to bands.
-    void ScanRows(const CGImageMBS& image, int top, int bottom, int leastAlpha, std::vector<Band>& bands);
-    void RowRuns(const CGImageMBS& image, int y, int leastAlpha);
+    void ScanRows(const CGImageMBS& image, int top, int bottom, const LeastAlphas& least, std::vector<Band>& bands);
+    void RowRuns(const CGImageMBS& image, int y, const std::array<uint8_t, 16>& least);
     // Replaces the region's bands over the rows with those scanned from the image.
     void RescanRows(const CGImageMBS& image, Rows rows, Region& region);
     static void JoinEqualNeighbours(std::vector<Band>& bands);
     static void MakeRectangles(Region& region);
 
-    Region pressed_{1, {}, {}};
+    Region pressed_{EveryPixelFrom(1), {}, {}};
     Region shown_;
     QSize imageSize_;
     bool shapedForComposited_ = true;  // whether the shapes were last given for a composited desktop
