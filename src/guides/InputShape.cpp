@@ -56,7 +56,7 @@ void InputShape::ScanRows(const CGImageMBS& image, int top, int bottom, const Le
     const qsizetype rowBytes = static_cast<qsizetype>(image.Width()) * 4;
     for (int y = top; y < bottom; ++y) {
         const QRgb* row = image.ScanLine(y);
-        // A row equal to the one above has its runs only where the pattern asks the same of both.
+        // A row equal to the one above has the same runs only if the pattern asks the same of both.
         const bool patternAsAbove = least[y & 3] == least[(y - 1) & 3];
         const QRgb* above = y > top && patternAsAbove ? image.ScanLine(y - 1) : nullptr;
         if (above && (row == above || std::memcmp(row, above, rowBytes) == 0)) {
