@@ -173,7 +173,7 @@ void GuideWindow::RestWhileStill(bool windowsAsLeft) {
 }
 
 void GuideWindow::FollowCompositing() {
-    const bool reshaped = inputShape_.FollowCompositing(*Widget());
+    const bool reshaped = inputShape_.FollowCompositing(*Widget(), pic.get());
     if (!reshaped || !ShowsSolidCopy()) return;
     // The strip shows other pixels now; the solid copy is made again when it is next shown.
     solidPic_.reset();

@@ -12,28 +12,44 @@
 #include "pack/CGImageMBS.h"
 
 void InputShape::Update(QWidget& widget, const CGImageMBS& image) {
-    Compute(image);
-    Apply(widget);
+    ComputePressed(image);
+    Apply(widget, &image);
 }
 
 void InputShape::UpdateRows(QWidget& widget, const CGImageMBS& image, const std::vector<Rows>& changed) {
-    ComputeRows(image, changed);
-    Apply(widget);
+    ComputePressedRows(image, changed);
+    Apply(widget, &image);
 }
 
 void InputShape::Compute(const CGImageMBS& image) {
-    imageSize_ = QSize(image.Width(), image.Height());
-    ComputeRegion(image, pressed_);
-    if (ShownApart()) ComputeRegion(image, shown_);
+    ComputePressed(image);
+    ReadShown(image);
 }
 
 void InputShape::ComputeRows(const CGImageMBS& image, const std::vector<Rows>& changed) {
+    ComputePressedRows(image, changed);
+    ReadShown(image);
+}
+
+void InputShape::ComputePressed(const CGImageMBS& image) {
+    imageSize_ = QSize(image.Width(), image.Height());
+    ComputeRegion(image, pressed_);
+    shownRead_ = false;
+}
+
+void InputShape::ComputePressedRows(const CGImageMBS& image, const std::vector<Rows>& changed) {
     if (QSize(image.Width(), image.Height()) != imageSize_) {
-        Compute(image);
+        ComputePressed(image);
         return;
     }
     ComputeRegionRows(image, changed, pressed_);
-    if (ShownApart()) ComputeRegionRows(image, changed, shown_);
+    if (shownRead_) ComputeRegionRows(image, changed, shown_);
+}
+
+void InputShape::ReadShown(const CGImageMBS& image) {
+    if (!ShownApart() || shownRead_) return;
+    ComputeRegion(image, shown_);
+    shownRead_ = true;
 }
 
 void InputShape::ComputeRegion(const CGImageMBS& image, Region& region) {
@@ -155,8 +171,10 @@ void InputShape::MakeRectangles(Region& region) {
     }
 }
 
-void InputShape::Apply(QWidget& widget) {
+void InputShape::Apply(QWidget& widget, const CGImageMBS* image) {
     const bool composited = Desktop::Current().Composited();
+    // A stippled shown region has many short runs: it is read only while it is given.
+    if (!composited && image) ReadShown(*image);
     if (WindowShape::SetInput(widget, pressed_.rectangles)) {
         // Without a compositing manager the window's clear pixels would show as they are stored
         // (black), and only what its bounding shape leaves out shows what lies beneath.
@@ -174,8 +192,8 @@ void InputShape::Apply(QWidget& widget) {
     shapedForComposited_ = composited;
 }
 
-bool InputShape::FollowCompositing(QWidget& widget) {
+bool InputShape::FollowCompositing(QWidget& widget, const CGImageMBS* image) {
     if (Desktop::Current().Composited() == shapedForComposited_) return false;
-    Apply(widget);
+    Apply(widget, image);
     return true;
 }

@@ -31,24 +31,27 @@ public:
 
     explicit InputShape(const LeastAlphas& leastShown = EveryPixelFrom(1)) : shown_{leastShown, {}, {}} {}
 
-    // Computes the region of an image and gives it to the widget.
+    // Computes the region of an image and gives it to the widget; without a compositing manager,
+    // the shown region as well.
     void Update(QWidget& widget, const CGImageMBS& image);
     // The same after only the given rows of the image (the image of the last update, drawn into)
     // changed: rows in ascending order, apart from one another.
     void UpdateRows(QWidget& widget, const CGImageMBS& image, const std::vector<Rows>& changed);
 
     const std::vector<QRect>& Rectangles() const { return pressed_.rectangles; }
-    // The window's bounding shape without a compositing manager.
+    // The window's bounding shape without a compositing manager, as last read: by an update or
+    // a change of compositing without one, or by Compute.
     const std::vector<QRect>& ShownRectangles() const { return ShownApart() ? shown_.rectangles : pressed_.rectangles; }
 
-    // Only computes the region (Update's first half).
+    // Only computes the regions, the shown one as well whatever the desktop.
     void Compute(const CGImageMBS& image);
-    // Only computes the region (UpdateRows's first half).
+    // The same after only the given rows changed.
     void ComputeRows(const CGImageMBS& image, const std::vector<Rows>& changed);
 
-    // Gives the widget its shapes again once compositing started or stopped since they were given;
-    // returns whether it did.
-    bool FollowCompositing(QWidget& widget);
+    // Gives the widget its shapes again once compositing started or stopped since they were given,
+    // reading the shown region from image (that of the last update; none before the first) if it
+    // was not read since; returns whether it did.
+    bool FollowCompositing(QWidget& widget, const CGImageMBS* image);
 
 private:
     using Runs = std::vector<std::pair<int, int>>;  // [left, right) runs of visible pixels
@@ -67,9 +70,13 @@ private:
     // Whether the pixels that show without a compositing manager are fewer than those that take
     // presses, and so make a region of their own.
     bool ShownApart() const { return shown_.least != pressed_.least; }
+    // The region that takes presses; the shown one is read when it is wanted.
+    void ComputePressed(const CGImageMBS& image);
+    void ComputePressedRows(const CGImageMBS& image, const std::vector<Rows>& changed);
+    void ReadShown(const CGImageMBS& image);
     void ComputeRegion(const CGImageMBS& image, Region& region);
     void ComputeRegionRows(const CGImageMBS& image, const std::vector<Rows>& changed, Region& region);
-    void Apply(QWidget& widget);
+    void Apply(QWidget& widget, const CGImageMBS* image);
     // Scans rows top to bottom - 1 into bands, appended to bands.
     void ScanRows(const CGImageMBS& image, int top, int bottom, const LeastAlphas& least, std::vector<Band>& bands);
     void RowRuns(const CGImageMBS& image, int y, const std::array<uint8_t, 16>& least);
@@ -82,6 +89,7 @@ private:
     Region shown_;
     QSize imageSize_;
     bool shapedForComposited_ = true;  // whether the shapes were last given for a composited desktop
+    bool shownRead_ = false;           // whether shown_ is that of the last image
     std::vector<Band> scanned_;
     Runs rowRuns_;
 };
