@@ -28,9 +28,26 @@
 
 namespace {
 constexpr double kTransitionSeconds = 0.5;
-// Without a compositing manager a strip shows only its pixels at least a quarter opaque: its marks
-// and texts, and the inner half of each soft edge, whose outer half fades from there to clear.
-constexpr int kLeastSolidAlpha = 64;
+// Without a compositing manager a strip shows each pixel opaque in its own colour or not at all,
+// and its translucent pixels (the soft edges, the hint) lie over the lines beside the one being
+// read. Of every 16 pixels of a row of one alpha a, a / 16 show, evenly apart (an ordered dither),
+// so that the letters beneath show between them; the soft edges fade row by row, so each row keeps
+// its own share. Each row's pattern is shifted by an odd step from the row above, so that up to
+// half shown no two shown pixels touch side by side or one above the other. Pixels at least 196
+// opaque (the marks, the menu's button faces) all show, so that no press on a face falls through
+// to the window beneath.
+constexpr LeastAlphas kStipple = [] {
+    LeastAlphas least{};
+    for (int y = 0; y < 4; ++y) {
+        for (int x = 0; x < 16; ++x) {
+            const int place = (x + 5 * y) & 15;
+            // The places' bits reversed: the first n of the order lie evenly apart for any n.
+            const int order = (place & 1) << 3 | (place & 2) << 1 | (place & 4) >> 1 | (place & 8) >> 3;
+            least[y][x] = static_cast<uint8_t>(std::min(16 * (order + 1), 196));
+        }
+    }
+    return least;
+}();
 
 // What wakes a resting guide's timer: the desktop's watch, and a watch on the program's windows.
 struct RestWatches {
@@ -84,7 +101,7 @@ bool GuideWindow::MouseDownGuard() { return Keyboard::OptionKey(); }
 GuideWindow::GuideWindow(int32_t openingTransitionType, bool fullScreen)
     : openingTransitionType_(openingTransitionType),
       fullScreen_(fullScreen),
-      inputShape_(ShowsSolidCopy() ? kLeastSolidAlpha : 1) {
+      inputShape_(ShowsSolidCopy() ? kStipple : EveryPixelFrom(1)) {
     // Watching from before the guide shows, so that it takes its place as it appears.
     FloatingPlacement::Instance();
 }
@@ -156,7 +173,7 @@ void GuideWindow::RestWhileStill(bool windowsAsLeft) {
 }
 
 void GuideWindow::FollowCompositing() {
-    const bool reshaped = inputShape_.FollowCompositing(*Widget());
+    const bool reshaped = inputShape_.FollowCompositing(*Widget(), pic.get());
     if (!reshaped || !ShowsSolidCopy()) return;
     // The strip shows other pixels now; the solid copy is made again when it is next shown.
     solidPic_.reset();
@@ -165,7 +182,7 @@ void GuideWindow::FollowCompositing() {
 
 const CGImageMBS& GuideWindow::ShownImage() {
     if (!ShowsSolidCopy() || Desktop::Current().Composited()) return *pic;
-    if (!solidPic_) solidPic_ = pic->SolidCopy(kLeastSolidAlpha);
+    if (!solidPic_) solidPic_ = pic->SolidCopy(kStipple, solidColours_);
     return Deref(solidPic_, "solid guide image");
 }
 
@@ -190,6 +207,7 @@ void GuideWindow::SetGuideImage(const std::shared_ptr<Picture>& colour, const st
     const BitmapMBS colourBitmap(Deref(colour, "guide colour picture"));
     const BitmapMBS maskBitmap(Deref(mask, "guide mask picture"));
     pic = CGCreateImageMBS(colourBitmap, maskBitmap);
+    solidColours_ = colourBitmap.Pixels();
     solidPic_.reset();
     inputShape_.Update(*Widget(), Deref(pic, "guide image"));
     Refresh(true);

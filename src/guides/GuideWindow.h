@@ -80,6 +80,8 @@ public:
 
     // The rectangles of the window that take presses, as the last image set them.
     const std::vector<QRect>& InputRectangles() const { return inputShape_.Rectangles(); }
+    // The rectangles of the window that show without a compositing manager.
+    const std::vector<QRect>& ShownRectangles() const { return inputShape_.ShownRectangles(); }
 
 protected:
     // The texts that the guides draw.
@@ -148,6 +150,7 @@ private:
     bool fullScreen_;
     InputShape inputShape_;
     std::shared_ptr<CGImageMBS> solidPic_;  // pic's solid copy, made when first shown
+    QImage solidColours_;                   // the colours of the solid copy: those pic was made from
     Desktop::StackingWatch stackingWatch_;
     QPoint lastPointer_;
     Qt::KeyboardModifiers lastModifiers_;

@@ -12,33 +12,49 @@
 #include "pack/CGImageMBS.h"
 
 void InputShape::Update(QWidget& widget, const CGImageMBS& image) {
-    Compute(image);
-    Apply(widget);
+    ComputePressed(image);
+    Apply(widget, &image);
 }
 
 void InputShape::UpdateRows(QWidget& widget, const CGImageMBS& image, const std::vector<Rows>& changed) {
-    ComputeRows(image, changed);
-    Apply(widget);
+    ComputePressedRows(image, changed);
+    Apply(widget, &image);
 }
 
 void InputShape::Compute(const CGImageMBS& image) {
-    imageSize_ = QSize(image.Width(), image.Height());
-    ComputeRegion(image, pressed_);
-    if (ShownApart()) ComputeRegion(image, shown_);
+    ComputePressed(image);
+    ReadShown(image);
 }
 
 void InputShape::ComputeRows(const CGImageMBS& image, const std::vector<Rows>& changed) {
+    ComputePressedRows(image, changed);
+    ReadShown(image);
+}
+
+void InputShape::ComputePressed(const CGImageMBS& image) {
+    imageSize_ = QSize(image.Width(), image.Height());
+    ComputeRegion(image, pressed_);
+    shownRead_ = false;
+}
+
+void InputShape::ComputePressedRows(const CGImageMBS& image, const std::vector<Rows>& changed) {
     if (QSize(image.Width(), image.Height()) != imageSize_) {
-        Compute(image);
+        ComputePressed(image);
         return;
     }
     ComputeRegionRows(image, changed, pressed_);
-    if (ShownApart()) ComputeRegionRows(image, changed, shown_);
+    if (shownRead_) ComputeRegionRows(image, changed, shown_);
+}
+
+void InputShape::ReadShown(const CGImageMBS& image) {
+    if (!ShownApart() || shownRead_) return;
+    ComputeRegion(image, shown_);
+    shownRead_ = true;
 }
 
 void InputShape::ComputeRegion(const CGImageMBS& image, Region& region) {
     region.bands.clear();
-    ScanRows(image, 0, image.Height(), region.leastAlpha, region.bands);
+    ScanRows(image, 0, image.Height(), region.least, region.bands);
     MakeRectangles(region);
 }
 
@@ -51,16 +67,19 @@ void InputShape::ComputeRegionRows(const CGImageMBS& image, const std::vector<Ro
     MakeRectangles(region);
 }
 
-void InputShape::ScanRows(const CGImageMBS& image, int top, int bottom, int leastAlpha, std::vector<Band>& bands) {
+void InputShape::ScanRows(const CGImageMBS& image, int top, int bottom, const LeastAlphas& least,
+                          std::vector<Band>& bands) {
     const qsizetype rowBytes = static_cast<qsizetype>(image.Width()) * 4;
     for (int y = top; y < bottom; ++y) {
         const QRgb* row = image.ScanLine(y);
-        const QRgb* above = y > top ? image.ScanLine(y - 1) : nullptr;
+        // A row equal to the one above has the same runs only if the pattern asks the same of both.
+        const bool patternAsAbove = least[y & 3] == least[(y - 1) & 3];
+        const QRgb* above = y > top && patternAsAbove ? image.ScanLine(y - 1) : nullptr;
         if (above && (row == above || std::memcmp(row, above, rowBytes) == 0)) {
             bands.back().bottom = y + 1;
             continue;
         }
-        RowRuns(image, y, leastAlpha);
+        RowRuns(image, y, least[y & 3]);
         if (y > top && rowRuns_ == bands.back().runs) {
             bands.back().bottom = y + 1;
             continue;
@@ -76,31 +95,37 @@ constexpr int kBlock = 8;
 
 uint32_t Alpha(QRgb pixel) { return pixel >> 24; }
 
-bool FaintBlock(const QRgb* pixels, int leastAlpha) {
+// Whether no pixel of the block is shown whatever the pattern asks at its place.
+bool FaintBlock(const QRgb* pixels, uint32_t lowestLeast) {
     uint32_t most = 0;
     for (int i = 0; i < kBlock; ++i) most = std::max(most, Alpha(pixels[i]));
-    return most < static_cast<uint32_t>(leastAlpha);
+    return most < lowestLeast;
 }
 
-bool ShownBlock(const QRgb* pixels, int leastAlpha) {
+// Whether every pixel of the block is shown whatever the pattern asks at its place.
+bool ShownBlock(const QRgb* pixels, uint32_t highestLeast) {
     uint32_t least = 255;
     for (int i = 0; i < kBlock; ++i) least = std::min(least, Alpha(pixels[i]));
-    return least >= static_cast<uint32_t>(leastAlpha);
+    return least >= highestLeast;
 }
 }  // namespace
 
-void InputShape::RowRuns(const CGImageMBS& image, int y, int leastAlpha) {
+void InputShape::RowRuns(const CGImageMBS& image, int y, const std::array<uint8_t, 16>& least) {
     rowRuns_.clear();
     const auto* pixels = image.ScanLine(y);
     const int width = image.Width();
-    const auto shown = [&](int x) { return qAlpha(pixels[x]) >= leastAlpha; };
+    const uint32_t lowest = *std::min_element(least.begin(), least.end());
+    const uint32_t highest = *std::max_element(least.begin(), least.end());
+    const auto shown = [&](int x) { return qAlpha(pixels[x]) >= least[x & 15]; };
+    // A block is tried only from a pixel that is shown or left out wherever it lies, so that a
+    // stippled row of short runs is not read twice.
     int x = 0;
     while (x < width) {
-        while (x + kBlock <= width && FaintBlock(pixels + x, leastAlpha)) x += kBlock;
+        while (x + kBlock <= width && Alpha(pixels[x]) < lowest && FaintBlock(pixels + x, lowest)) x += kBlock;
         while (x < width && !shown(x)) ++x;
         if (x == width) break;
         const int left = x;
-        while (x + kBlock <= width && ShownBlock(pixels + x, leastAlpha)) x += kBlock;
+        while (x + kBlock <= width && Alpha(pixels[x]) >= highest && ShownBlock(pixels + x, highest)) x += kBlock;
         while (x < width && shown(x)) ++x;
         rowRuns_.emplace_back(left, x);
     }
@@ -116,7 +141,7 @@ void InputShape::RescanRows(const CGImageMBS& image, Rows rows, Region& region) 
     if (firstTouched != pastTouched && firstTouched->top < rows.top) {
         scanned_.push_back({firstTouched->top, rows.top, firstTouched->runs});
     }
-    ScanRows(image, rows.top, rows.bottom, region.leastAlpha, scanned_);
+    ScanRows(image, rows.top, rows.bottom, region.least, scanned_);
     if (firstTouched != pastTouched && std::prev(pastTouched)->bottom > rows.bottom) {
         scanned_.push_back({rows.bottom, std::prev(pastTouched)->bottom, std::prev(pastTouched)->runs});
     }
@@ -146,8 +171,10 @@ void InputShape::MakeRectangles(Region& region) {
     }
 }
 
-void InputShape::Apply(QWidget& widget) {
+void InputShape::Apply(QWidget& widget, const CGImageMBS* image) {
     const bool composited = Desktop::Current().Composited();
+    // A stippled shown region has many short runs: it is read only while it is given.
+    if (!composited && image) ReadShown(*image);
     if (WindowShape::SetInput(widget, pressed_.rectangles)) {
         // Without a compositing manager the window's clear pixels would show as they are stored
         // (black), and only what its bounding shape leaves out shows what lies beneath.
@@ -165,8 +192,8 @@ void InputShape::Apply(QWidget& widget) {
     shapedForComposited_ = composited;
 }
 
-bool InputShape::FollowCompositing(QWidget& widget) {
+bool InputShape::FollowCompositing(QWidget& widget, const CGImageMBS* image) {
     if (Desktop::Current().Composited() == shapedForComposited_) return false;
-    Apply(widget);
+    Apply(widget, image);
     return true;
 }

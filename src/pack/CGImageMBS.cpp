@@ -82,15 +82,17 @@ void CGImageMBS::Draw(QPainter& painter, const QRectF& target) const {
     }
 }
 
-std::shared_ptr<CGImageMBS> CGImageMBS::SolidCopy(int leastAlpha) const {
+std::shared_ptr<CGImageMBS> CGImageMBS::SolidCopy(const LeastAlphas& least, const QImage& colours) const {
+    if (colours.size() != size_) return nullptr;
+    const QImage colour = colours.convertToFormat(QImage::Format_RGB32);
     QImage solid(size_, QImage::Format_ARGB32_Premultiplied);
-    if (solid.isNull()) return nullptr;
+    if (solid.isNull() || colour.isNull()) return nullptr;
     for (int y = 0; y < Height(); ++y) {
         const QRgb* from = ScanLine(y);
+        const auto* in = reinterpret_cast<const QRgb*>(colour.constScanLine(y));
         auto* to = reinterpret_cast<QRgb*>(solid.scanLine(y));
-        std::transform(from, from + Width(), to, [leastAlpha](QRgb pixel) {
-            return qAlpha(pixel) >= leastAlpha ? qUnpremultiply(pixel) | 0xFF000000u : 0u;
-        });
+        const auto& rowLeast = least[y & 3];
+        for (int x = 0; x < Width(); ++x) to[x] = qAlpha(from[x]) >= rowLeast[x & 15] ? in[x] | 0xFF000000u : 0u;
     }
     return std::make_shared<CGImageMBS>(std::move(solid));
 }

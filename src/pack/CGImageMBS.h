@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QRect>
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -9,6 +10,17 @@
 class BitmapMBS;
 class QPainter;
 class QRectF;
+
+// The least alpha at which a pixel counts as shown, by its row modulo 4 and its column modulo 16: a
+// pattern that repeats every 4 pixels down and every 16 across.
+using LeastAlphas = std::array<std::array<uint8_t, 16>, 4>;
+
+// The same least alpha for every pixel.
+constexpr LeastAlphas EveryPixelFrom(uint8_t least) {
+    LeastAlphas pattern{};
+    for (auto& row : pattern) row.fill(least);
+    return pattern;
+}
 
 // One finished image with its own alpha, ready to be drawn into a window: premultiplied ARGB.
 //
@@ -40,9 +52,11 @@ public:
     void Draw(QPainter& painter, const QRectF& target) const;
 
     // The image as it is best shown by a window whose pixels are shown as they are, not blended
-    // with what lies beneath (no compositing manager): each pixel at least leastAlpha opaque in its
-    // own colour, opaque, and each fainter one fully clear.
-    std::shared_ptr<CGImageMBS> SolidCopy(int leastAlpha) const;
+    // with what lies beneath (no compositing manager): each pixel at least as opaque as the
+    // pattern asks at its place shown opaque in the colour that `colours` (the colour picture the
+    // image was made from, of its size) has there, as the faint pixels' own colours are rounded
+    // away; each fainter one fully clear. nullptr when the sizes differ.
+    std::shared_ptr<CGImageMBS> SolidCopy(const LeastAlphas& least, const QImage& colours) const;
 
     // The areas in which two images of one size may differ, top to bottom: for each row that
     // differs, the columns from the first to the last that differ, following rows whose columns

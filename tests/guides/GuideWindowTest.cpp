@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <QPainter>
+#include <QRegion>
 #include <QTest>
 #include <QWidget>
-#include <cstdlib>
 #include <functional>
 #include <string>
 
@@ -202,32 +202,48 @@ QImage Painted(GuideWindow& guide) {
     return canvas;
 }
 
-// Within the rounding of a colour taken back from a pixel a quarter opaque.
-bool NearGuideColour(QRgb pixel) {
-    return qAlpha(pixel) == 255 && std::abs(qRed(pixel) - qRed(kGuideColour)) <= 2 &&
-           std::abs(qGreen(pixel) - qGreen(kGuideColour)) <= 2 && std::abs(qBlue(pixel) - qBlue(kGuideColour)) <= 2;
+// The pixels a window shows, as a region.
+QRegion ShownPixels(const QImage& image) {
+    QRegion region;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qAlpha(image.pixel(x, y)) != 0) region += QRect(x, y, 1, 1);
+    return region;
+}
+
+QRegion Joined(const std::vector<QRect>& rectangles) {
+    QRegion region;
+    for (const QRect& r : rectangles) region += r;
+    return region;
 }
 
 using GuideLook = GuideTest;
 }  // namespace
 
 // Without a compositing manager a window shows its pixels as they are stored, so a strip paints
-// each pixel either solid in the guide colour or not at all: the inner half of each soft edge in
-// the colour, its outer half left out, nothing darkened. The pixels that take presses stay those of
-// the blended look, which is painted again as before once compositing is back.
-TEST_F(GuideLook, WithoutCompositingAStripPaintsItsSoftEdgesInnerHalvesInItsColourAndLeavesTheRestOut) {
+// each pixel either solid in the guide colour or not at all, and its bounding shape leaves out
+// exactly those it does not paint. Where a soft edge lies over the lines beside the one being read,
+// each of its rows shows about as many pixels as its alpha asks, and up to half opaque no two of
+// them touch side by side or one above the other, so that every stroke of the letters beneath shows
+// between them; rows at least three quarters opaque show whole. The pixels that take presses stay
+// those of the blended look, which is painted again as before once compositing is back.
+TEST_F(GuideLook, WithoutCompositingAStripShowsItsSoftEdgesAsAnEvenStippleOfItsColour) {
     GlobalModule::MyPref->UnderlineColor = static_cast<int32_t>(kGuideColour & 0xFFFFFF);
     GlobalModule::MyPref->RectangleColor = static_cast<int32_t>(kGuideColour & 0xFFFFFF);
     GlobalModule::MyPref->RectangleReadingHeight = 40;
     // The underline's soft band runs over rows 17 to 36 of its strip; the rectangle's fades over
-    // rows 32 to 51 and 92 to 111, next to the band at 52 to 91.
-    struct Case { const char* guide; int type; std::vector<int> solidRows; std::vector<int> leftOutRows; };
+    // rows 32 to 51 and 92 to 111, next to the band at 52 to 91. Columns 400 to 799 are clear of
+    // the hint and the version.
+    struct Case { const char* guide; int type; std::vector<std::pair<int, int>> softRows; };
     const Case cases[] = {
-        {"underline", 0, {17, 26}, {27, 36}},
-        {"underline", 2, {17, 26}, {27, 36}},
-        {"rectangle", 0, {42, 51, 92, 101}, {32, 41, 102, 111}},
-        {"rectangle", 2, {42, 51, 92, 101}, {32, 41, 102, 111}},
+        {"underline", 0, {{17, 37}}},
+        {"underline", 2, {{17, 37}}},
+        {"rectangle", 0, {{32, 52}, {92, 112}}},
+        {"rectangle", 2, {{32, 52}, {92, 112}}},
     };
+    constexpr int kLeft = 400;
+    constexpr int kWidth = 400;
+    constexpr int kWhole = 196;
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.guide) + " type " + std::to_string(c.type));
         desktop->composited = true;
@@ -248,16 +264,37 @@ TEST_F(GuideLook, WithoutCompositingAStripPaintsItsSoftEdgesInnerHalvesInItsColo
         desktop->composited = false;
         guide->DrawTimer.Action();
         const QImage solid = Painted(*guide);
-        for (const int y : c.solidRows) EXPECT_TRUE(NearGuideColour(solid.pixel(640, y))) << "row " << y;
-        for (const int y : c.leftOutRows) EXPECT_EQ(qAlpha(solid.pixel(640, y)), 0) << "row " << y;
-        int mixed = 0;
+        const auto shown = [&](int x, int y) { return qAlpha(solid.pixel(x, y)) != 0; };
+        const auto faint = [&](int x, int y) { return qAlpha(blended.pixel(x, y)) <= 128; };
+        int touching = 0;
         for (int y = 0; y < solid.height(); ++y) {
             for (int x = 0; x < solid.width(); ++x) {
-                const QRgb pixel = solid.pixel(x, y);
-                if (qAlpha(pixel) != 0 && !NearGuideColour(pixel)) ++mixed;
+                if (!faint(x, y) || !shown(x, y)) continue;
+                touching += x + 1 < solid.width() && faint(x + 1, y) && shown(x + 1, y);
+                touching += y + 1 < solid.height() && faint(x, y + 1) && shown(x, y + 1);
             }
         }
+        EXPECT_EQ(touching, 0) << "shown pixels at most half opaque side by side or one above the other";
+        for (const auto& [top, bottom] : c.softRows) {
+            for (int y = top; y < bottom; ++y) {
+                const int alpha = qAlpha(blended.pixel(640, y));
+                int count = 0;
+                for (int x = kLeft; x < kLeft + kWidth; ++x) count += shown(x, y);
+                const double share = static_cast<double>(count) / kWidth;
+                if (alpha >= kWhole) {
+                    EXPECT_EQ(count, kWidth) << "row " << y << ", alpha " << alpha;
+                } else {
+                    EXPECT_NEAR(share, alpha / 255.0, 1.0 / 16) << "row " << y << ", alpha " << alpha;
+                }
+            }
+        }
+        int mixed = 0;
+        for (int y = 0; y < solid.height(); ++y) {
+            for (int x = 0; x < solid.width(); ++x) mixed += shown(x, y) && solid.pixel(x, y) != kGuideColour;
+        }
         EXPECT_EQ(mixed, 0) << "pixels neither clear nor the guide colour";
+        // Compared as what they cover: one region may be held in bands of another height.
+        EXPECT_TRUE((Joined(guide->ShownRectangles()) ^ ShownPixels(solid)).isEmpty()) << "shape and paint differ";
         EXPECT_EQ(guide->InputRectangles(), pressed);
 
         desktop->composited = true;

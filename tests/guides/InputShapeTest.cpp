@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QRegion>
 #include <QtMath>
+#include <string>
 
 #include "framework/WindowShape.h"
 #include "guides/InputShape.h"
@@ -16,14 +17,21 @@ QImage Clear(int width, int height) {
     return image;
 }
 
-// The pixels at least leastAlpha opaque, pixel by pixel, as the reference for the rectangles.
-QRegion VisiblePixels(const QImage& image, int leastAlpha = 1) {
+// The pixels at least as opaque as the pattern asks at their places, pixel by pixel, as the
+// reference for the rectangles.
+QRegion VisiblePixels(const QImage& image, const LeastAlphas& least = EveryPixelFrom(1)) {
     QRegion region;
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x)
-            if (image.pixelColor(x, y).alpha() >= leastAlpha) region += QRect(x, y, 1, 1);
+            if (image.pixelColor(x, y).alpha() >= least[y % 4][x % 16]) region += QRect(x, y, 1, 1);
     return region;
 }
+
+// A pattern that asks more of some places than of others, as a stipple does.
+constexpr LeastAlphas kStipple{{{16, 130, 40, 200, 180, 64, 255, 100, 50, 150, 30, 120, 255, 110, 190, 70},
+                                 {64, 255, 100, 16, 130, 40, 200, 180, 30, 120, 255, 110, 190, 70, 50, 150},
+                                 {200, 180, 64, 255, 100, 50, 150, 30, 120, 255, 110, 190, 70, 16, 130, 40},
+                                 {110, 190, 70, 50, 150, 30, 120, 255, 16, 130, 40, 200, 180, 64, 255, 100}}};
 
 // The rectangles' region, and whether they overlap.
 std::pair<QRegion, bool> Covered(const std::vector<QRect>& rectangles) {
@@ -39,8 +47,9 @@ std::pair<QRegion, bool> Covered(const std::vector<QRect>& rectangles) {
 }
 }  // namespace
 
-// The pixels that take presses are those that are not fully clear, whatever the least alpha that
-// shows without compositing; those that show are the ones at least that opaque.
+// The pixels that take presses are those that are not fully clear, whatever shows without
+// compositing; those that show are the ones at least as opaque as the pattern asks at their places,
+// in rows equal to the row above as well.
 TEST(InputShape, CoversExactlyThePixelsThatAreNotFullyClearAndShowsThoseOpaqueEnough) {
     QImage shade = Clear(40, 30);
     shade.fill(QColor(0, 0, 0, 200));
@@ -52,19 +61,23 @@ TEST(InputShape, CoversExactlyThePixelsThatAreNotFullyClearAndShowsThoseOpaqueEn
         painter.fillRect(QRect(8, 12, 8, 3), QColor(10, 10, 10, 64));   // a quarter opaque
         painter.fillRect(QRect(16, 12, 16, 3), QColor(10, 10, 10, 63));  // just fainter, right after it
         painter.fillRect(QRect(39, 29, 1, 1), Qt::transparent);         // a clear corner pixel
+        painter.fillRect(QRect(0, 20, 40, 6), QColor(10, 10, 10, 120));  // a soft edge of equal rows
     }
     struct Case { const char* name; QImage image; };
     for (const Case& c : {Case{"shade with band", shade}, Case{"all clear", Clear(7, 5)},
                           Case{"one pixel", [] { QImage i = Clear(5, 5); i.setPixelColor(4, 0, Qt::black); return i; }()}}) {
-        for (const int leastShown : {1, 64}) {
-            InputShape shape(leastShown);
+        struct Shown { const char* name; LeastAlphas least; };
+        for (const Shown& s : {Shown{"every pixel", EveryPixelFrom(1)}, Shown{"a quarter opaque", EveryPixelFrom(64)},
+                               Shown{"stipple", kStipple}}) {
+            SCOPED_TRACE(std::string(c.name) + ", shown: " + s.name);
+            InputShape shape(s.least);
             shape.Compute(CGImageMBS(c.image));
             const auto [pressed, pressedOverlap] = Covered(shape.Rectangles());
-            EXPECT_EQ(pressed, VisiblePixels(c.image)) << c.name << ", shown from " << leastShown;
-            EXPECT_FALSE(pressedOverlap) << c.name << ", shown from " << leastShown;
+            EXPECT_EQ(pressed, VisiblePixels(c.image));
+            EXPECT_FALSE(pressedOverlap);
             const auto [shown, shownOverlap] = Covered(shape.ShownRectangles());
-            EXPECT_EQ(shown, VisiblePixels(c.image, leastShown)) << c.name << ", shown from " << leastShown;
-            EXPECT_FALSE(shownOverlap) << c.name << ", shown from " << leastShown;
+            EXPECT_EQ(shown, VisiblePixels(c.image, s.least));
+            EXPECT_FALSE(shownOverlap);
         }
     }
 }
@@ -123,8 +136,7 @@ TEST(InputShape, RereadingChangedRowsGivesTheRegionOfAFullReading) {
         {"two apart", {{QRect(5, 0, 10, 3), Qt::black}, {QRect(20, 30, 10, 10), Qt::transparent}}, {{0, 3}, {30, 40}}},
         {"all black again, rows wider than the change", {{QRect(0, 0, 60, 40), Qt::black}}, {{0, 20}, {25, 40}}},
     };
-    constexpr int kLeastShown = 64;
-    InputShape incremental(kLeastShown);
+    InputShape incremental(kStipple);
     incremental.Compute(CGImageMBS(image));
     for (const Step& step : steps) {
         {
@@ -133,7 +145,7 @@ TEST(InputShape, RereadingChangedRowsGivesTheRegionOfAFullReading) {
             for (const Paint& p : step.paints) painter.fillRect(p.area, p.colour);
         }
         incremental.ComputeRows(CGImageMBS(image), step.changed);
-        InputShape full(kLeastShown);
+        InputShape full(kStipple);
         full.Compute(CGImageMBS(image));
         EXPECT_EQ(incremental.Rectangles(), full.Rectangles()) << step.name;
         EXPECT_EQ(incremental.ShownRectangles(), full.ShownRectangles()) << step.name;
