@@ -19,8 +19,10 @@ updates() { grep -c '^update' "$APP_STDERR" || true; }
 reaction_ms() {
   local before start
   before=$(updates)
-  start=$(now_ms)
   xdotool mousemove "$1" "$2"
+  # Timed from the move, which xdotool has sent once it returns: its own start, slow on a busy
+  # machine, is no part of the guide's reaction.
+  start=$(now_ms)
   while (($(updates) == before)); do
     (($(now_ms) - start >= 2000)) && { echo 2000; return; }
     sleep 0.01
