@@ -14,18 +14,41 @@ wait_screen_still
 
 updates() { grep -c '^update' "$APP_STDERR" || true; }
 
+# The program's trace, read as it grows, and a pipe nobody writes to, whose reads time out: waiting
+# for the next update spawns no process, which on a busy machine would take longer than the guide
+# takes to react.
+exec {trace}<"$APP_STDERR"
+mkfifo "$E2E_TMP/quiet"
+exec {quiet}<>"$E2E_TMP/quiet"
+pending=
+
+# next_update — true when an update line has come since the last call (a line the program has
+# written only in part is kept for the next call).
+next_update() {
+  local part
+  while read -r -u "$trace" part; do
+    part=$pending$part
+    pending=
+    [[ "$part" == update* ]] && return 0
+  done
+  pending+=$part
+  return 1
+}
+
 # reaction_ms X Y — moves the pointer and prints the milliseconds until the guide's next update
 # (2000 when none came in 2 s).
 reaction_ms() {
-  local before start
-  before=$(updates)
-  start=$(now_ms)
+  local start
+  while next_update; do :; done
   xdotool mousemove "$1" "$2"
-  while (($(updates) == before)); do
-    (($(now_ms) - start >= 2000)) && { echo 2000; return; }
-    sleep 0.01
+  # Timed from the move, which xdotool has sent once it returns: its own start, slow on a busy
+  # machine, is no part of the guide's reaction.
+  start=${EPOCHREALTIME/[.,]/}
+  until next_update; do
+    ((${EPOCHREALTIME/[.,]/} - start >= 2000000)) && { echo 2000; return; }
+    read -r -t 0.005 -u "$quiet" _ || true
   done
-  echo $(($(now_ms) - start))
+  echo $(((${EPOCHREALTIME/[.,]/} - start) / 1000))
 }
 
 # Slow enough for a loaded machine, and well under the second in which a still guide that missed
