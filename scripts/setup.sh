@@ -33,3 +33,9 @@ sudo_cmd=()
 export DEBIAN_FRONTEND=noninteractive
 "${sudo_cmd[@]}" apt-get update -qq
 "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+# The menu package builds its menus after dpkg has finished, in the background: wait for that, so
+# that the window managers' menus are whole once this script returns.
+if [[ " ${missing[*]} " == *" menu "* ]]; then
+  timeout 120 sh -c 'while pgrep -x update-menus >/dev/null; do sleep 0.2; done' || true
+  "${sudo_cmd[@]}" update-menus
+fi
