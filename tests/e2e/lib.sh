@@ -934,11 +934,14 @@ message_box() {
 }
 
 # answer_message_box — clicks the message box's OK button and waits for it to go.
+# The box is looked for again until found: xdotool's search finds nothing when a window it looks at
+# goes away meanwhile, as the guide's windows do while it steps aside for the message.
 answer_message_box() {
-  local x y w h
-  read -r x y w h <<<"$(window_geometry "$(message_box)")"
+  local box= x y w h
+  wait_until 'box=$(message_box)' 5 || fail "answer_message_box: no message box is shown"
+  read -r x y w h <<<"$(window_geometry "$box")"
   click $((x + w - 51)) $((y + h - 23))
-  wait_until '! message_box >/dev/null' 5 || fail "the message did not go when answered"
+  wait_until '! window_mapped "$box"' 5 || fail "the message did not go when answered"
 }
 
 # settings_window — the settings window: the program's only mapped window 302 pixels wide (the
