@@ -64,8 +64,10 @@ choose_from_status_menu 1
 wait_until 'tinted_at 1000 700' 3 || fail "Shade Guide from the status menu did not open the guide"
 open_status_menu
 choose_from_status_menu 5
-wait_until 'settings_window >/dev/null' 5 || fail "Preferences... did not open the settings window"
-read -r sx sy sw sh <<<"$(window_geometry "$(settings_window)")"
+# The window's id is kept from the wait that found it: while the guide steps aside, a search can find
+# nothing.
+wait_until 'settings=$(settings_window)' 5 || fail "Preferences... did not open the settings window"
+read -r sx sy sw sh <<<"$(window_geometry "$settings")"
 wait_screen_still
 shot=$(screenshot settings-over-shade)
 # The guide steps aside: the settings window and the desktop show untinted.
